@@ -1,0 +1,64 @@
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <ostream>
+#include <vector>
+
+namespace skeinwalk {
+
+/// A literal, coded as 2 * variable + sign, where sign 1 means negated.
+class Lit {
+ public:
+  constexpr Lit() = default;
+  constexpr explicit Lit(int variable, bool negated = false) : x_(2 * variable + (negated ? 1 : 0)) {}
+
+  /// From a non-zero DIMACS number: 3 is variable 2, -3 its negation.
+  static constexpr Lit fromDimacs(int number) { return Lit((number < 0 ? -number : number) - 1, number < 0); }
+  constexpr int toDimacs() const { return sign() ? -(var() + 1) : var() + 1; }
+
+  constexpr int var() const { return x_ >> 1; }
+  constexpr bool sign() const { return (x_ & 1) != 0; }
+  constexpr int toInt() const { return x_; }
+  constexpr Lit operator~() const { return Lit(var(), !sign()); }
+  constexpr auto operator<=>(const Lit&) const = default;
+
+ private:
+  int x_ = -2;
+};
+
+inline constexpr Lit lit_Undef(-1, false);
+inline constexpr Lit lit_Error(-1, true);
+
+/// The most variables whose literals fit the code.
+inline constexpr int kMaxSatVariables = (1 << 30) - 1;
+
+/// True, false or undecided, in one byte.
+class lbool {
+ public:
+  constexpr lbool() = default;
+  constexpr explicit lbool(bool truth) : code_(truth ? 1 : -1) {}
+
+  /// Given a variable's value, the value of its literal of that sign.
+  constexpr lbool operator^(bool negated) const {
+    lbool result;
+    result.code_ = static_cast<std::int8_t>(negated ? -code_ : code_);
+    return result;
+  }
+  constexpr bool operator==(const lbool&) const = default;
+
+ private:
+  std::int8_t code_ = 0;
+};
+
+inline constexpr lbool l_True(true);
+inline constexpr lbool l_False(false);
+inline constexpr lbool l_Undef;
+
+/// Writes one DIMACS clause line, such as "1 -2 0\n".
+inline void writeClause(std::ostream& out, const std::vector<Lit>& clause) {
+  for (const Lit literal : clause) out << literal.toDimacs() << ' ';
+  out << "0\n";
+}
+
+}  // namespace skeinwalk

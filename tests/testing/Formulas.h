@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+// Small CNF formulas and their oracle, which shares no code with any solver.
+
+namespace skeinwalk {
+
+struct Formula {
+  int variables = 0;
+  std::vector<std::vector<int>> clauses;  ///< DIMACS numbers.
+
+  std::string dimacs() const;
+  /// Bit v of the assignment is the value of variable v + 1.
+  bool isSatisfiedBy(std::uint64_t assignment) const;
+  /// Every satisfying assignment, ascending, by enumeration.
+  std::vector<std::uint64_t> models() const;
+};
+
+/// Each clause has between `shortest` and `longest` distinct variables.
+Formula randomFormula(std::mt19937& random, int variables, int clauses, int shortest, int longest);
+
+/// One pigeon more than holes: unsatisfiable, and hard for its size.
+Formula pigeonFormula(int holes);
+
+}  // namespace skeinwalk
