@@ -1,0 +1,163 @@
+#include "model/Contraction.h"
+
+namespace skeinwalk {
+namespace {
+
+constexpr int kShortestRegularRun = 8;
+constexpr int kScatteredRun = 64;
+constexpr int kLongestRun = 256;
+
+/// How many of the leading variables of `kept` a table either has as its own leading ones, or lacks.
+int regularPrefix(const Scope& table, const Scope& kept) {
+  const auto shared = std::ranges::mismatch(kept, table).in1;
+  const auto lacking = std::ranges::find_first_of(kept, table);
+  return static_cast<int>(std::max(shared, lacking) - kept.begin());
+}
+
+/// How many of the leading variables of `kept` make up a run.
+int runVariables(const Scope& a, const Scope& b, const Scope& kept) {
+  const int regular = std::min(regularPrefix(a, kept), regularPrefix(b, kept));
+  int count = 0;
+  int length = 1;
+  while (count < regular && length < kLongestRun) length *= kept[count++]->domain_size();
+  if (length >= kShortestRegularRun) return count;
+  while (count < isize(kept) && length < kScatteredRun) length *= kept[count++]->domain_size();
+  return count;
+}
+
+}  // namespace
+
+Contraction::Contraction(const Scope& a, const Scope& b, const Scope& kept)
+    : size_a_(tableSize(a)), size_b_(tableSize(b)) {
+  Scope summed;
+  for (const Scope* scope : {&a, &b}) {
+    for (Variable* variable : *scope) {
+      if (!contains(kept, variable) && !contains(summed, variable)) summed.push_back(variable);
+    }
+  }
+  tableSize(kept);  // Refuses a result that is too large.
+  const auto split = kept.begin() + runVariables(a, b, kept);
+  terms_ = offsetsOver(summed, a, b);
+  runs_ = offsetsOver(Scope(split, kept.end()), a, b);
+
+  const std::vector<Offset> within_run = offsetsOver(Scope(kept.begin(), split), a, b);
+  within_run_.a.resize(within_run.size());
+  within_run_.b.resize(within_run.size());
+  std::ranges::transform(within_run, within_run_.a.begin(), &Offset::a);
+  std::ranges::transform(within_run, within_run_.b.begin(), &Offset::b);
+  access_a_ = accessOf(within_run_.a);
+  access_b_ = accessOf(within_run_.b);
+}
+
+std::vector<Contraction::Offset> Contraction::offsetsOver(const Scope& variables, const Scope& a,
+                                                          const Scope& b) {
+  std::vector<Offset> offsets(tableSize(variables));
+  int filled = 1;
+  for (const Variable* variable : variables) {
+    const Offset stride{strideOf(variable, a), strideOf(variable, b)};
+    for (int i = filled; i < filled * variable->domain_size(); ++i) {
+      offsets[i] = {offsets[i - filled].a + stride.a, offsets[i - filled].b + stride.b};
+    }
+    filled *= variable->domain_size();
+  }
+  return offsets;
+}
+
+Contraction::Access Contraction::accessOf(const std::vector<int>& offsets) {
+  if (offsets.back() == 0) return Access::kConstant;
+  const auto gap = std::ranges::adjacent_find(offsets, [](int first, int next) { return next != first + 1; });
+  return gap == offsets.end() ? Access::kContiguous : Access::kScattered;
+}
+
+void Contraction::apply(Slice a, Slice b, LogTable& out) const {
+  out.resize(resultSize());
+  out.log_scale_ = a.table->log_scale_ + b.table->log_scale_;
+  out.logarithmic_ = a.table->logarithmic_ || b.table->logarithmic_;
+  if (out.logarithmic_) {
+    applyLogarithmic(a, b, out.entries_.data());
+  } else {
+    const double* first = a.table->entries_.data() + a.offset;
+    const double* second = b.table->entries_.data() + b.offset;
+    if (access_a_ == Access::kConstant) {
+      applyScaled<Access::kConstant>(first, second, out.entries_.data());
+    } else if (access_a_ == Access::kContiguous) {
+      applyScaled<Access::kContiguous>(first, second, out.entries_.data());
+    } else {
+      applyScaled<Access::kScattered>(first, second, out.entries_.data());
+    }
+    out.low_ = a.table->low_ * b.table->low_;
+    out.high_ = a.table->high_ * b.table->high_ * isize(terms_);
+  }
+  out.settle();
+}
+
+template <Contraction::Access A>
+void Contraction::applyScaled(const double* a, const double* b, double* out) const {
+  if (access_b_ == Access::kConstant) {
+    applyScaled<A, Access::kConstant>(a, b, out);
+  } else if (access_b_ == Access::kContiguous) {
+    applyScaled<A, Access::kContiguous>(a, b, out);
+  } else {
+    applyScaled<A, Access::kScattered>(a, b, out);
+  }
+}
+
+template <Contraction::Access A, Contraction::Access B>
+void Contraction::applyScaled(const double* __restrict a, const double* __restrict b,
+                              double* __restrict out) const {
+  const int length = isize(within_run_.a);
+  const int* const within_a = within_run_.a.data();
+  const int* const within_b = within_run_.b.data();
+  const auto at = [](Access access, const int* within, int i) {
+    return access == Access::kConstant ? 0 : (access == Access::kContiguous ? i : within[i]);
+  };
+  for (const Offset run : runs_) {
+    const auto termsOf = [&](Offset term) {
+      return [=, first = a + run.a + term.a, second = b + run.b + term.b](int i) {
+        return first[at(A, within_a, i)] * second[at(B, within_b, i)];
+      };
+    };
+    const auto term0 = termsOf(terms_[0]);
+    if (terms_.size() == 1) {
+      for (int i = 0; i < length; ++i) out[i] = term0(i);
+    } else {
+      // Summing out one two-valued variable, the usual case, is done in this single pass.
+      const auto term1 = termsOf(terms_[1]);
+      for (int i = 0; i < length; ++i) out[i] = term0(i) + term1(i);
+    }
+    for (int t = 2; t < isize(terms_); ++t) {
+      const auto term = termsOf(terms_[t]);
+      for (int i = 0; i < length; ++i) out[i] += term(i);
+    }
+    out += length;
+  }
+}
+
+void Contraction::applyLogarithmic(Slice a, Slice b, double* out) const {
+  const std::vector<double> logs_a = a.table->logarithms(a.offset, size_a_);
+  const std::vector<double> logs_b = b.table->logarithms(b.offset, size_b_);
+  std::vector<double> logs(terms_.size());
+  for (const Offset run : runs_) {
+    for (int i = 0; i < isize(within_run_.a); ++i) {
+      std::ranges::transform(terms_, logs.begin(), [&](Offset term) {
+        return logs_a[run.a + within_run_.a[i] + term.a] + logs_b[run.b + within_run_.b[i] + term.b];
+      });
+      double largest = std::ranges::max(logs);
+      if (logs.size() > 1 && std::isfinite(largest)) {
+        double sum = 0;
+        for (const double logarithm : logs) sum += std::exp(logarithm - largest);
+        largest += std::log(sum);
+      }
+      *out++ = largest;
+    }
+  }
+}
+
+double productSize(const Scope& a, const Scope& b) {
+  double size = 1;
+  for (const Variable* variable : b) size *= variable->domain_size();
+  for (Variable* variable : a) size *= contains(b, variable) ? 1 : variable->domain_size();
+  return size;
+}
+
+}  // namespace skeinwalk

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "model/LogTable.h"
+#include "model/Scope.h"
+
+namespace skeinwalk {
+
+/// The product of two tables, summed over every variable that the result does not keep. This is the inner
+/// loop of all exact and approximate inference. The addresses are worked out once, from the scopes alone;
+/// `apply` may then run on any number of tables, and allocates nothing unless one is logarithmic.
+class Contraction {
+ public:
+  /// The part of a table that starts at `offset`, as when its slowest variables are held at some values.
+  struct Slice {
+    const LogTable* table;
+    int offset = 0;
+  };
+
+  /// The three scopes give the layouts, and need not be sorted.
+  Contraction(const Scope& a, const Scope& b, const Scope& kept);
+
+  /// `out` must be neither of the inputs.
+  void apply(Slice a, Slice b, LogTable& out) const;
+
+  int resultSize() const { return isize(runs_) * isize(within_run_.a); }
+  double multiplications() const { return static_cast<double>(resultSize()) * isize(terms_); }
+
+ private:
+  /// How one input is read along a run. The first two kinds give loops that the compiler vectorises.
+  enum class Access { kConstant, kContiguous, kScattered };
+  struct Offset {
+    int a = 0;
+    int b = 0;
+  };
+
+  static Access accessOf(const std::vector<int>& offsets);
+  static std::vector<Offset> offsetsOver(const Scope& variables, const Scope& a, const Scope& b);
+
+  template <Access A>
+  void applyScaled(const double* a, const double* b, double* out) const;
+  template <Access A, Access B>
+  void applyScaled(const double* a, const double* b, double* out) const;
+  void applyLogarithmic(Slice a, Slice b, double* out) const;
+
+  // The result is written in runs of consecutive entries. The inputs of one term of one entry lie at the
+  // sum of three offsets: the run's, the entry's within its run, and the term's.
+  std::vector<Offset> runs_;
+  struct {
+    std::vector<int> a;
+    std::vector<int> b;
+  } within_run_;
+  std::vector<Offset> terms_;
+  Access access_a_;
+  Access access_b_;
+  int size_a_;
+  int size_b_;
+};
+
+/// The number of entries of the product of tables over two scopes in any order.
+double productSize(const Scope& a, const Scope& b);
+
+/// Replaces two of the operands by `multiply(first, second)` until at most `count` are left. Small tables
+/// meet first, each with the partner that keeps the product smallest, so that the large ones are passed
+/// over as few times as possible. An operand has `variables()` and `size()`.
+template <class Operand, class Multiply>
+void multiplyDownTo(int count, std::vector<Operand>& operands, Multiply multiply) {
+  constexpr int kPartnersTried = 8;
+  const auto larger = [](const Operand& a, const Operand& b) { return a.size() > b.size(); };
+  if (isize(operands) > count) std::sort(operands.begin(), operands.end(), larger);
+  while (isize(operands) > count) {
+    Operand smallest = std::move(operands.back());
+    operands.pop_back();
+    auto partner = operands.end() - 1;
+    double best = productSize(smallest.variables(), partner->variables());
+    for (int tried = 2; tried <= std::min(kPartnersTried, isize(operands)); ++tried) {
+      const auto candidate = operands.end() - tried;
+      if (candidate->size() >= best) break;
+      if (const double size = productSize(smallest.variables(), candidate->variables()); size < best) {
+        best = size;
+        partner = candidate;
+      }
+    }
+    Operand product = multiply(std::move(smallest), std::move(*partner));
+    operands.erase(partner);
+    operands.insert(std::upper_bound(operands.begin(), operands.end(), product, larger), std::move(product));
+  }
+}
+
+}  // namespace skeinwalk

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <ostream>
+#include <utility>
+#include <vector>
+
+#include "model/Double.h"
+#include "model/Scope.h"
+#include "sat/Lit.h"
+
+namespace skeinwalk {
+
+class TableWalk;
+class TokenReader;
+
+/// A factor: one `Double` per assignment of its scope, the first variable fastest.
+///
+///     scope (x, y), x with 2 values, y with 3:   address  0  1  2  3  4  5
+///                                                x        0  1  0  1  0  1
+///                                                y        0  0  1  1  2  2
+///
+/// An empty scope with one entry is a constant. An empty table means that the function has none, as with a
+/// clause too wide to tabulate. Operations that enumerate a scope need its variables unassigned.
+class Function {
+ public:
+  Function() = default;
+  Function(Scope variables, std::vector<Double> table);
+  /// Every entry is `fill`.
+  Function(const Scope& variables, const Double& fill);
+  Function(const Function&) = default;
+  Function(Function&&) = default;
+  Function& operator=(const Function&) = default;
+  Function& operator=(Function&&) = default;
+  virtual ~Function() = default;
+
+  /// Every entry is 1 / |domain|.
+  static Function uniform(Variable* variable);
+
+  /// One value of a variable. A clause is the list of those that together falsify it.
+  using Setting = std::pair<Variable*, int>;
+  /// 1 everywhere but for `falsified` at the one assignment that has all the settings; the constant 1 when
+  /// two of them contradict each other. Over more than `max_arity` variables there is no table.
+  static Function clause(std::vector<Setting> falsifying, int max_arity, const Double& falsified = {});
+  /// The same for literals over two-valued `variables`.
+  static Function clause(const std::vector<Lit>& literals, const Scope& variables, int max_arity,
+                         const Double& falsified = {});
+  /// Becomes the next clause of a CNF file, whose literals are appended to `clause`. The falsifying entry is
+  /// zero whatever `falsified_value` is.
+  void readCNF(TokenReader& reader, const Scope& variables, std::vector<Lit>& clause, double falsified_value,
+               int max_clause_arity);
+
+  int id() const { return id_; }
+  void setId(int id) { id_ = id; }
+  const Scope& variables() const { return variables_; }
+  const std::vector<Double>& table() const { return table_; }
+  std::vector<Double>& table() { return table_; }
+  /// Keeps the id.
+  void replace(Scope variables, std::vector<Double> table);
+
+  bool hasTable() const { return !table_.empty(); }
+  bool hasZero() const;
+  /// The entry at the current values; every variable must be assigned.
+  const Double& currentEntry() const { return table_[Variable::getValueAddress(variables_)]; }
+  /// The entries for each value of `variable`, with the other variables at their digits.
+  void readRow(const Variable* variable, std::vector<Double>& row) const;
+
+  /// Drops the assigned variables, keeping the entries that agree with them.
+  virtual void removeEvidence();
+  /// Rebuilds the table after one `Variable::updateDomain` on every variable of the scope.
+  virtual void reduceDomains();
+
+  /// Makes the entries sum to 1, unless all are zero.
+  void normalize();
+  /// `out` becomes this summed onto those of `vars` that it has, normalised.
+  void marginalize(const Scope& vars, Function& out) const;
+  /// Multiplies by `f`, growing the scope as needed, and normalises. A constant changes nothing.
+  void product(const Function& f);
+  /// Divides by `f` and normalises. A constant changes nothing, nor does a variable that this lacks.
+  void divide(const Function& f);
+  /// Zeroes the entries that `f`, whose scope lies within this one, rules out.
+  void project(const Function& f);
+  /// The sum (not the mean) of the squared differences, or -1 for tables of different sizes.
+  double MSE(const Function& f) const;
+  void print(std::ostream& out) const;
+
+  /// Over the union of the scopes; not normalised.
+  static void dummy_product(const Function& a, const Function& b, Function& out);
+  static void product(const std::vector<Function*>& functions, Function& out);
+  static void divide(Function& a, Function& b, Function& out);
+  /// A copy of `a` on which `divide(b)` has run, normalised in any case.
+  static void dummy_divide(const Function& a, const Function& b, Function& out);
+  /// `f` becomes the product summed onto those of `marg_variables` that it has, normalised. Every variable
+  /// ranges over its whole domain, assigned or not.
+  static void multiplyAndMarginalize(const Scope& marg_variables, const std::vector<Function*>& functions,
+                                     Function& f);
+  /// The same for unassigned variables; it also resets the id.
+  static void dummy_multiplyMarginalize(const Scope& marg_variables, const std::vector<Function*>& functions,
+                                        Function& f);
+  static double MSE(const Function* a, const Function* b) { return a->MSE(*b); }
+
+ protected:
+  int id_ = -1;
+  Scope variables_;
+  std::vector<Double> table_;
+};
+
+inline bool less_than_comparator_function(const Function* a, const Function* b) { return a->id() < b->id(); }
+
+/// True for an empty table too.
+bool allzeros(const Function& f);
+
+/// Divides every entry by the sum of all, without the floor. An all-zero table stays as it is.
+void normalize_table(std::vector<Double>& table);
+
+/// The table of `f` with its variables in the order of `layout`. Those not listed stay at their digits.
+std::vector<Double> tableInLayout(const Function& f, const Scope& layout);
+
+/// The scopes of functions that all have a table, for a `TableWalk`, and their product at its addresses.
+std::vector<const Scope*> scopesOf(const std::vector<Function*>& functions);
+Double productAt(const TableWalk& walk, const std::vector<Function*>& functions);
+
+}  // namespace skeinwalk

@@ -1,0 +1,152 @@
+#include "model/LogTable.h"
+
+#include <numeric>
+#include <span>
+
+#include "support/Containers.h"
+
+namespace skeinwalk {
+namespace {
+
+constexpr int kExponentLimit = 480;
+constexpr double kLargest = 0x1p480;
+constexpr double kSmallest = 0x1p-480;
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+struct Extremes {
+  double low = kInfinity;
+  double high = -kInfinity;
+  bool found() const { return low <= high; }
+};
+
+/// Of the entries other than `zero`.
+Extremes extremesOf(std::span<const double> entries, double zero) {
+  Extremes extremes;
+  for (const double entry : entries) {
+    extremes.low = std::min(extremes.low, entry == zero ? kInfinity : entry);
+    extremes.high = std::max(extremes.high, entry);
+  }
+  return extremes;
+}
+
+bool fitsScaled(const Double& entry) {
+  return entry.isZero() || (entry.value >= kSmallest && entry.value <= kLargest);
+}
+
+}  // namespace
+
+LogTable::LogTable(const std::vector<Double>& entries) {
+  if (!std::ranges::all_of(entries, fitsScaled)) {
+    *this = LogTable(std::vector<LogDouble>(entries.begin(), entries.end()));
+    return;
+  }
+  resize(isize(entries));
+  std::ranges::transform(entries, entries_.begin(),
+                         [](const Double& e) { return static_cast<double>(e.value); });
+  if (const Extremes extremes = extremesOf(entries_, 0); extremes.found()) {
+    low_ = extremes.low;
+    high_ = extremes.high;
+  }
+}
+
+LogTable::LogTable(const std::vector<LogDouble>& entries) : logarithmic_(true) {
+  resize(isize(entries));
+  if (entries.empty()) return;
+  log_scale_ = std::ranges::max(entries, {}, &LogDouble::log).value;
+  std::ranges::transform(entries, entries_.begin(), [&](const LogDouble& entry) {
+    return static_cast<double>(entry.log() - log_scale_);
+  });
+  settle();
+}
+
+const LogTable& LogTable::one() {
+  static const LogTable table(std::vector{Double(1)});
+  return table;
+}
+
+LogDouble LogTable::operator[](int address) const {
+  const double entry = entries_[address];
+  if (logarithmic_) return LogDouble::fromLog(log_scale_ + entry);
+  return entry == 0 ? LogDouble::zero() : LogDouble::fromLog(log_scale_ + std::log(entry));
+}
+
+std::vector<Double> LogTable::toDoubles() const {
+  std::vector<Double> table(size_);
+  if (const LogDouble scale = LogDouble::fromLog(log_scale_); !logarithmic_ && scale.fitsDouble()) {
+    const Double unit = scale.toDouble();
+    for (int i = 0; i < size_; ++i) table[i] = Double::orZero(entries_[i]) * unit;
+  } else {
+    for (int i = 0; i < size_; ++i) table[i] = (*this)[i].toDouble();
+  }
+  return table;
+}
+
+LogDouble LogTable::normalize() {
+  // A logarithmic table's largest stored entry is 0, so its exponentials are shifted already.
+  const auto add = [&](double sum, double entry) { return sum + (logarithmic_ ? std::exp(entry) : entry); };
+  const double sum = std::accumulate(entries_.begin(), entries_.begin() + size_, 0.0, add);
+  if (sum == 0) return LogDouble::zero();
+  const long double log_sum = std::log(static_cast<long double>(sum));
+  const LogDouble former = LogDouble::fromLog(log_scale_ + log_sum);
+  log_scale_ = -log_sum;
+  return former;
+}
+
+void LogTable::resize(int size) {
+  if (size > isize(entries_)) entries_ = std::vector<double>(size);
+  size_ = size;
+}
+
+std::vector<double> LogTable::logarithms(int first, int count) const {
+  std::vector<double> logs(entries_.begin() + first, entries_.begin() + first + count);
+  if (!logarithmic_) {
+    for (double& entry : logs) entry = entry == 0 ? -kInfinity : std::log(entry);
+  }
+  return logs;
+}
+
+void LogTable::settle() {
+  if (!logarithmic_ && (low_ < kSmallest || high_ > kLargest)) settleScaled();
+  if (logarithmic_) settleLogarithmic();
+}
+
+void LogTable::settleScaled() {
+  const std::span entries(entries_.data(), size_);
+  const Extremes extremes = extremesOf(entries, 0);
+  low_ = high_ = 1;
+  if (!extremes.found()) return;
+
+  const int low_exponent = std::ilogb(extremes.low);
+  const int high_exponent = std::ilogb(extremes.high);
+  if (high_exponent - low_exponent > 2 * kExponentLimit - 4) {
+    entries_ = logarithms(0, size_);
+    logarithmic_ = true;
+    return;
+  }
+  // A power of two scales without rounding.
+  const int middle = (low_exponent + high_exponent) / 2;
+  const double factor = std::ldexp(1.0, -middle);
+  for (double& entry : entries) entry *= factor;
+  low_ = extremes.low * factor;
+  high_ = extremes.high * factor;
+  log_scale_ += middle * std::numbers::ln2_v<long double>;
+}
+
+void LogTable::settleLogarithmic() {
+  const std::span entries(entries_.data(), size_);
+  Extremes extremes = extremesOf(entries, -kInfinity);
+  if (!extremes.found()) extremes = {0, 0};
+
+  // Well inside the limit, so that a table near it does not change its form at every step.
+  constexpr double kWidestToScale = 1.75 * kExponentLimit * std::numbers::ln2;
+  logarithmic_ = extremes.high - extremes.low > kWidestToScale;
+  const double shift = logarithmic_ ? extremes.high : (extremes.low + extremes.high) / 2;
+  log_scale_ += shift;
+  for (double& entry : entries) entry = logarithmic_ ? entry - shift : std::exp(entry - shift);
+  if (!logarithmic_) {
+    low_ = std::exp(extremes.low - shift);
+    high_ = std::exp(extremes.high - shift);
+  }
+}
+
+}  // namespace skeinwalk
