@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "sat/cdcl/Solver.h"
 #include "support/Containers.h"
 
 namespace skeinwalk {
@@ -16,6 +17,15 @@ std::string Formula::dimacs() const {
     text << "0\n";
   }
   return text.str();
+}
+
+void Formula::loadInto(Solver& solver) const {
+  solver.growVariablesTo(variables);
+  for (const std::vector<int>& clause : clauses) {
+    vec<Lit> literals;
+    for (const int number : clause) literals.push(Lit::fromDimacs(number));
+    solver.addClause(literals);
+  }
 }
 
 bool Formula::isSatisfiedBy(std::uint64_t assignment) const {

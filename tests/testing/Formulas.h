@@ -9,11 +9,14 @@
 
 namespace skeinwalk {
 
+class Solver;
+
 struct Formula {
   int variables = 0;
   std::vector<std::vector<int>> clauses;  ///< DIMACS numbers.
 
   std::string dimacs() const;
+  void loadInto(Solver& solver) const;
   /// Bit v of the assignment is the value of variable v + 1.
   bool isSatisfiedBy(std::uint64_t assignment) const;
   /// Every satisfying assignment, ascending, by enumeration.

@@ -1,0 +1,159 @@
+#include "sat/cdcl/PrefixSolver.h"
+
+#include <numeric>
+
+#include "support/Containers.h"
+
+namespace skeinwalk {
+namespace {
+
+constexpr int kRepairConflicts = 50;
+/// The usual limit of a third of the problem clauses would have a small formula forget all the time.
+constexpr double kFewestLearntsKept = 2000;
+
+}  // namespace
+
+PrefixSolver::PrefixSolver(const std::function<void(Solver&)>& load) {
+  load(solver_);
+  solver_.remove_satisfied_clauses = false;  // `occurrences_` points at them.
+  solver_.sign_mode = Solver::kByPolarity;
+  solver_.learnt_limit_factor += kFewestLearntsKept / std::max(solver_.clauses.size(), 1);
+  indexOccurrences();
+  searchAfresh(kNoLimit);
+}
+
+void PrefixSolver::indexOccurrences() {
+  first_occurrence_.assign(2 * solver_.variableCount() + 1, 0);
+  for (const Clause::Owner& clause : solver_.clauses) {
+    for (const Lit literal : *clause) ++first_occurrence_[literal.toInt()];
+  }
+  std::partial_sum(first_occurrence_.begin(), first_occurrence_.end(), first_occurrence_.begin());
+  occurrences_.resize(first_occurrence_.back());
+  for (const Clause::Owner& clause : solver_.clauses) {
+    for (const Lit literal : *clause) occurrences_[--first_occurrence_[literal.toInt()]] = clause.get();
+  }
+}
+
+void PrefixSolver::push(Lit literal) {
+  // After both values of a variable have been tested, the one that is taken may be the earlier one.
+  if (can_revert_ && !witnessHas(literal) && contains(changes_, ~literal)) {
+    for (const Lit change : changes_) giveWitness(~change);
+  }
+  can_revert_ = false;
+  if (agreed_ == prefix().size() && witnessHas(literal)) ++agreed_;
+  prefix().push(literal);
+}
+
+void PrefixSolver::shrinkTo(int length) {
+  prefix().shrinkTo(length);
+  solver_.cancelUntil(length);
+  agreed_ = std::min(agreed_, length);
+}
+
+lbool PrefixSolver::test(Lit literal, int max_restarts) {
+  if (!isSatisfiable() || solver_.value(literal) == l_False) return l_False;
+  const bool had_prefix = agreed_ == prefix().size();
+  if (had_prefix && witnessHas(literal)) return l_True;
+
+  prefix().push(literal);
+  lbool status = repair();
+  if (status == l_Undef) status = searchAfresh(max_restarts);
+  if (status == l_True) {
+    agreed_ = prefix().size();
+    can_revert_ = had_prefix;
+  }
+  pop();
+  return status;
+}
+
+void PrefixSolver::adopt(Lit literal) {
+  if (witnessHas(literal)) return;
+  giveWitness(literal);
+  changes_.push_back(literal);
+}
+
+lbool PrefixSolver::repair() {
+  // Whatever the agreed literals imply is in the witness as well, so the look starts after their levels.
+  const auto start = [&] { return solver_.level_starts[agreed_]; };
+  Cursor cursor{-1};
+  std::uint64_t conflicts = solver_.conflict_count;
+  const auto decide = [&] {
+    // A backjump may take back a literal that mended a clause behind the cursor.
+    if (cursor.trail_index < 0 || conflicts != solver_.conflict_count) cursor = {start()};
+    conflicts = solver_.conflict_count;
+    return nextRepair(cursor);
+  };
+  const auto learnt_limit = static_cast<int>(solver_.clauses.size() * solver_.learnt_limit_factor);
+  const lbool status = solver_.searchWith(kRepairConflicts, learnt_limit, std::cref(decide));
+  if (status == l_True) {
+    changes_.clear();
+    for (int i = start(); i < solver_.trail.size(); ++i) adopt(solver_.trail[i]);
+  }
+  return status;
+}
+
+/// A clause can only be broken by a trail literal that overrides the witness.
+Lit PrefixSolver::nextRepair(Cursor& cursor) const {
+  for (; cursor.trail_index < solver_.trail.size(); cursor = {cursor.trail_index + 1}) {
+    const Lit lost = ~solver_.trail[cursor.trail_index];
+    if (!witnessHas(lost)) continue;
+    const int first = first_occurrence_[lost.toInt()];
+    while (first + cursor.occurrence < first_occurrence_[lost.toInt() + 1]) {
+      const Lit mend = literalToMend(*occurrences_[first + cursor.occurrence++]);
+      if (mend != lit_Undef) return mend;
+    }
+  }
+  return lit_Undef;
+}
+
+/// `lit_Undef` when the clause holds under the trail and, for unassigned variables, the witness.
+Lit PrefixSolver::literalToMend(const Clause& clause) const {
+  Lit best = lit_Undef;
+  for (const Lit literal : clause) {
+    const lbool value = solver_.value(literal);
+    if (value == l_False) continue;
+    if (value == l_True || witnessHas(literal)) return lit_Undef;
+    if (best == lit_Undef || solver_.activity[literal.var()] > solver_.activity[best.var()]) best = literal;
+  }
+  ensure(best != lit_Undef, "propagation leaves no clause false");
+  return best;
+}
+
+lbool PrefixSolver::searchAfresh(int max_restarts) {
+  const lbool status = solver_.solve(max_restarts, vec<Lit>(prefix()));
+  if (status == l_True) {
+    changes_.clear();
+    for (int var = 0; var < solver_.variableCount(); ++var) adopt(Lit(var, solver_.model[var] == l_False));
+  }
+  return status;
+}
+
+std::vector<bool> PrefixSolver::possiblyTrue() {
+  ensure(prefix().empty(), "prefix().empty()");
+  const int count = solver_.variableCount();
+  std::vector<bool> seen(count);
+  if (!isSatisfiable()) return seen;
+  const auto harvest = [&] {
+    int gained = 0;
+    for (int var = 0; var < count; ++var) {
+      if (seen[var] || !witnessHas(Lit(var))) continue;
+      seen[var] = true;
+      ++gained;
+    }
+    return gained;
+  };
+  // A model proves every variable that it makes true. While whole models, steered towards the variables
+  // not yet seen, still prove many, they are cheaper than one repair per variable.
+  while (harvest() > count / 64) {
+    for (int var = 0; var < count; ++var) giveWitness(Lit(var, seen[var]));
+    searchAfresh(kNoLimit);
+  }
+  for (int var = 0; var < count; ++var) {
+    if (seen[var] || !allows(Lit(var))) continue;
+    for (const Lit change : changes_) seen[change.var()] = seen[change.var()] || !change.sign();
+  }
+  can_revert_ = false;
+  return seen;
+}
+
+}  // namespace skeinwalk

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <functional>
+#include <limits>
+#include <vector>
+
+#include "sat/cdcl/Solver.h"
+
+namespace skeinwalk {
+
+/// Answers the question that samplers and searches ask over and over: does a prefix of literals, which
+/// grows and shrinks at its end, extend by one more literal to a model?
+///
+/// An ordinary solve assigns every variable, however little the question has changed. This class instead
+/// keeps the prefix propagated and remembers the last model, the *witness*. A literal that the witness has
+/// needs no search. For any other it *repairs* the witness: it decides only literals of clauses that the
+/// changes so far have broken, and all other variables keep their values. Conflicts are learnt from as usual,
+/// and a repair that meets too many is handed to the ordinary search.
+class PrefixSolver {
+ public:
+  static constexpr int kNoLimit = std::numeric_limits<int>::max() - 1;
+
+  /// `load` fills the solver. Finds the first witness, however long that takes.
+  explicit PrefixSolver(const std::function<void(Solver&)>& load);
+
+  bool isSatisfiable() const { return solver_.ok; }
+
+  /// The prefix need not be consistent.
+  void push(Lit literal);
+  void pop() { shrinkTo(prefix().size() - 1); }
+  void clear() { shrinkTo(0); }
+
+  /// `l_Undef` when the restart budget runs out.
+  lbool test(Lit literal, int max_restarts);
+  bool allows(Lit literal) { return test(literal, kNoLimit) == l_True; }
+
+  /// For each variable, whether it is true in some model. The prefix must be empty.
+  std::vector<bool> possiblyTrue();
+
+ private:
+  /// How far the search for a broken clause has come: a trail position, and a place among the occurrences of
+  /// that literal's negation.
+  struct Cursor {
+    int trail_index;
+    int occurrence = 0;
+  };
+
+  vec<Lit>& prefix() { return solver_.assumptions; }
+  void shrinkTo(int length);
+  void indexOccurrences();
+
+  // The witness is held as the solver's polarities, so the ordinary search stays close to it too.
+  bool witnessHas(Lit literal) const { return (solver_.polarity[literal.var()] != 0) == literal.sign(); }
+  void giveWitness(Lit literal) { solver_.polarity[literal.var()] = static_cast<char>(literal.sign()); }
+  void adopt(Lit literal);
+
+  lbool repair();
+  Lit nextRepair(Cursor& cursor) const;
+  Lit literalToMend(const Clause& clause) const;
+  lbool searchAfresh(int max_restarts);
+
+  Solver solver_;
+  std::vector<int> first_occurrence_;  ///< Per literal, where its clauses start in `occurrences_`.
+  std::vector<const Clause*> occurrences_;
+  int agreed_ = 0;            ///< How many leading literals of the prefix the witness is known to have.
+  std::vector<Lit> changes_;  ///< What the last search gave the witness.
+  bool can_revert_ = false;   ///< Whether the witness before those changes had the present prefix too.
+};
+
+}  // namespace skeinwalk

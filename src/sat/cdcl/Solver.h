@@ -1,0 +1,186 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <vector>
+
+#include "sat/Lit.h"
+#include "sat/Vec.h"
+#include "sat/cdcl/Clause.h"
+#include "sat/cdcl/Heap.h"
+
+namespace skeinwalk {
+
+/// Chooses the decisions of `Solver::solve_sample`.
+class DecisionSampler {
+ public:
+  virtual ~DecisionSampler() = default;
+
+  /// Names an unassigned variable and the sign to give it (true: negated), or -1 to end the search with what
+  /// is assigned. It must not call the solver.
+  virtual void getSample(int& var, bool& sign, const vec<lbool>& assignment) = 0;
+};
+
+/// A conflict-driven, clause-learning SAT solver. Load it once, then ask any number of questions under
+/// assumptions; what it learns stays. Every public operation starts and ends at decision level 0.
+class Solver {
+ public:
+  enum SignMode { kPositive = 0, kNegative = 1, kByPolarity = 2, kRandomSign = 3 };
+
+  Solver() = default;
+  Solver(const Solver&) = delete;
+  Solver& operator=(const Solver&) = delete;
+
+  /// `negative_first` is the variable's `polarity`; only a `decision` variable is ever branched on.
+  int newVar(bool negative_first = true, bool decision = true);
+  /// Creates variables until there are `count`.
+  void growVariablesTo(int count);
+  int variableCount() const { return assignment.size(); }
+  /// Sorts and shortens `ps`. False when the clauses are now known to be unsatisfiable.
+  bool addClause(vec<Lit>& ps);
+  /// Deletes the clauses that hold without any decision. False when unsatisfiable.
+  bool simplify();
+  /// False for good once the clauses have proved unsatisfiable without any assumption.
+  bool isOk() const { return ok; }
+
+  bool solve(const vec<Lit>& assumed = {});
+  /// Gives up with `l_Undef` after `max_restarts + 1` passes. Also fills `implied_literals`.
+  lbool solve(int max_restarts, const vec<Lit>& assumed);
+  /// One pass without restarts, in which `sampler` takes the decisions.
+  bool solve_sample(const vec<Lit>& assumed = {});
+  /// Decides the variables of `static_order` first, each as false.
+  bool solve_static_ordering(const vec<Lit>& assumed = {});
+
+  bool satisfied(const Clause& clause) const;
+  /// Aborts unless `model` satisfies every problem clause.
+  void verifyModel() const;
+  void checkLiteralCount() const;
+  double progressEstimate() const;
+
+  // Results
+
+  vec<lbool> model;  ///< After a satisfiable solve.
+  /// After a refuted one: the negation of the assumption that failed, then of those that it follows from.
+  vec<Lit> conflict;
+  std::set<Lit> implied_literals;  ///< What is known to hold without any assumption.
+
+  // Settings
+
+  DecisionSampler* sampler = nullptr;
+  std::vector<int> static_order;
+  double variable_activity_decay = 1 / 0.95;
+  double clause_activity_decay = 1 / 0.999;
+  double random_decision_freq = 0.02;
+  int first_restart_conflicts = 100;
+  double restart_growth = 1.5;
+  double learnt_limit_factor = 1.0 / 3;  ///< The first limit on learnt clauses, per problem clause.
+  double learnt_limit_growth = 1.1;
+  bool recursive_minimization = true;
+  bool remove_satisfied_clauses = true;
+  SignMode sign_mode = kNegative;
+  int verbosity = 0;
+
+  // Statistics
+
+  std::uint64_t search_passes = 0;
+  std::uint64_t decision_count = 0;
+  std::uint64_t random_decision_count = 0;
+  std::uint64_t propagation_count = 0;
+  std::uint64_t conflict_count = 0;
+  std::uint64_t clauses_literals = 0;
+  std::uint64_t learnt_literals = 0;
+  std::uint64_t learnt_literals_before = 0;  ///< Before and after minimisation, over all conflicts.
+  std::uint64_t learnt_literals_after = 0;
+
+ private:
+  friend class PrefixSolver;
+
+  struct VarOrderLt {
+    const vec<double>* activity;
+    bool operator()(int x, int y) const { return (*activity)[x] > (*activity)[y]; }
+  };
+  /// Gives the next decision, or `lit_Undef` when the assignment will do.
+  using DecisionSource = std::function<Lit()>;
+  using SearchPass = lbool (Solver::*)(int nof_conflicts, int nof_learnts);
+
+  int decisionLevel() const { return level_starts.size(); }
+  lbool value(Lit literal) const { return assignment[literal.var()] ^ literal.sign(); }
+  bool isOpenDecision(int var) const { return assignment[var] == l_Undef && decision_flags[var] != 0; }
+
+  // Solver.cpp
+  void attachClause(Clause& clause);
+  void detachClause(Clause& clause);
+
+  // Propagate.cpp
+  void uncheckedEnqueue(Lit p, Clause* from = nullptr);
+  Clause* propagate();
+  Clause* visitWatches(Lit p);
+  bool moveWatch(Clause& clause);
+  void cancelUntil(int target_level);
+
+  // Analyze.cpp
+  void analyze(Clause* confl, vec<Lit>& out_learnt, int& out_btlevel);
+  int resolveWith(Clause& clause, int first, vec<Lit>& out_learnt);
+  void minimize(vec<Lit>& learnt);
+  bool needsLook(Lit literal) const { return seen_flags[literal.var()] == 0 && level[literal.var()] > 0; }
+  bool litRedundant(Lit p, std::uint32_t abstraction);
+  void analyzeFinal(Lit p, vec<Lit>& out);
+
+  // Decide.cpp
+  double nextRandom();
+  void bumpVariable(int var);
+  Lit pickBranchLit(SignMode mode, double random_freq);
+  Lit pickVarValueOrdering();
+
+  // Reduce.cpp
+  void bumpClause(Clause& clause);
+  bool isLocked(const Clause& clause) const;
+  void removeClause(Clause::Owner& clause);
+  void removeSatisfied(vec<Clause::Owner>& list);
+  void reduceDB();
+
+  // Search.cpp
+  lbool searchWith(int nof_conflicts, int nof_learnts, const DecisionSource& decide);
+  lbool search(int nof_conflicts, int nof_learnts);
+  lbool search_sample(int nof_conflicts, int nof_learnts);
+  lbool search_static_ordering(int nof_conflicts, int nof_learnts);
+  void learnFrom(Clause* confl);
+  lbool decideNext(const DecisionSource& decide);
+  lbool runPasses(SearchPass pass, int max_restarts, const vec<Lit>& assumed);
+  bool solveCompletely(SearchPass pass, const vec<Lit>& assumed);
+  void printPassStatistics(double nof_learnts) const;
+
+  bool ok = true;
+  vec<Clause::Owner> clauses;
+  vec<Clause::Owner> learnt_clauses;
+  vec<vec<Clause*>> watches;  ///< Per literal: the clauses to visit when it becomes true.
+
+  vec<lbool> assignment;
+  vec<Clause*> reason;
+  vec<int> level;
+  vec<Lit> trail;
+  vec<int> level_starts;
+  int propagation_head = 0;
+  vec<Lit> assumptions;  ///< Assumption k is decision level k + 1.
+
+  vec<double> activity;
+  vec<char> polarity;
+  vec<char> decision_flags;
+  Heap<VarOrderLt> decision_heap{VarOrderLt{&activity}};
+  // Growing the increments has the effect of decaying every activity.
+  double variable_increment = 1;
+  double clause_increment = 1;
+  double random_state = 91648253;
+
+  int simplify_assigns = -1;
+  std::int64_t simplify_budget = 0;  ///< Propagations to go before simplifying pays again.
+  double progress = 0;
+
+  vec<char> seen_flags;  ///< All clear between analyses.
+  vec<Lit> analyze_stack;
+  vec<Lit> analyze_clear_list;
+  vec<Lit> learnt_clause;
+};
+
+}  // namespace skeinwalk

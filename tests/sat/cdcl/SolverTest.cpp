@@ -1,0 +1,214 @@
+#include "sat/cdcl/Alg.h"
+#include "sat/cdcl/Dimacs.h"
+#include "sat/cdcl/PrefixSolver.h"
+#include "sat/cdcl/Solver.h"
+#include "support/Containers.h"
+#include "testing/Fixtures.h"
+#include "testing/Formulas.h"
+
+namespace skeinwalk {
+namespace {
+
+using Models = std::vector<std::uint64_t>;
+
+Lit randomLiteral(std::mt19937& random, int variables) {
+  const int var = static_cast<int>(random() % variables);
+  return Lit(var, random() % 2 == 0);
+}
+
+bool someModelHas(const Models& models, const vec<Lit>& literals) {
+  return std::ranges::any_of(models, [&](std::uint64_t model) {
+    return std::ranges::all_of(literals, [&](Lit p) { return (model >> p.var() & 1) != p.sign(); });
+  });
+}
+
+class LastOpenVariableTrue final : public DecisionSampler {
+ public:
+  void getSample(int& var, bool& sign, const vec<lbool>& assignment) override {
+    for (var = assignment.size() - 1; var >= 0 && assignment[var] != l_Undef;) --var;
+    sign = false;
+  }
+};
+
+void expectSoundOutcome(const Solver& solver, bool satisfiable, const Models& models,
+                        const vec<Lit>& assumed) {
+  ASSERT_EQ(satisfiable, someModelHas(models, assumed));
+  vec<Lit> claimed;
+  if (satisfiable) {
+    claimed = assumed;
+    for (int var = 0; var < solver.variableCount(); ++var)
+      claimed.push(Lit(var, solver.model[var] == l_False));
+  } else {
+    for (const Lit literal : solver.conflict) {
+      EXPECT_TRUE(contains(assumed, ~literal));
+      claimed.push(~literal);
+    }
+  }
+  EXPECT_EQ(someModelHas(models, claimed), satisfiable);
+  for (const Lit literal : solver.implied_literals) EXPECT_FALSE(someModelHas(models, {~literal}));
+}
+
+TEST(Solver, EveryDriverAgreesWithEnumerationAsClausesArrive) {
+  std::mt19937 random(1);
+  for (int round = 0; round < 200; ++round) {
+    Solver solver;
+    LastOpenVariableTrue sampler;
+    solver.sampler = &sampler;
+    solver.static_order = {5, 2, 7};
+    solver.recursive_minimization = round % 2 == 0;
+    solver.sign_mode = static_cast<Solver::SignMode>(round / 2 % 4);
+    solver.first_restart_conflicts = 2;
+    solver.learnt_limit_factor = 0.02;
+    Formula formula{11, {}};
+    for (int batch = 0; batch < 4; ++batch) {
+      const Formula more = randomFormula(random, 11, 14, round % 5 == 0 ? 1 : 3, 4);
+      more.loadInto(solver);
+      formula.clauses.insert(formula.clauses.end(), more.clauses.begin(), more.clauses.end());
+      const Models models = formula.models();
+      for (int question = 0; question < 3; ++question) {
+        const auto expectSound = [&](const std::function<bool(const vec<Lit>&)>& driver) {
+          vec<Lit> assumed;
+          for (int left = random() % 5; left > 0; --left) assumed.push(randomLiteral(random, 11));
+          expectSoundOutcome(solver, driver(assumed), models, assumed);
+        };
+        expectSound([&](const vec<Lit>& assumed) { return solver.solve(assumed); });
+        expectSound([&](const vec<Lit>& assumed) { return solver.solve(30, assumed) == l_True; });
+        expectSound([&](const vec<Lit>& assumed) { return solver.solve_sample(assumed); });
+        expectSound([&](const vec<Lit>& assumed) { return solver.solve_static_ordering(assumed); });
+      }
+      solver.checkLiteralCount();
+    }
+  }
+}
+
+TEST(Solver, DriversFollowTheirOwnDecisionSource) {
+  Solver solver;
+  Formula{3, {{1, 2, 3}, {-2, -3}, {1, 1, -1}}}.loadInto(solver);
+  solver.static_order = {2, 0};
+  ASSERT_TRUE(solver.solve_static_ordering());
+  EXPECT_EQ(solver.model, (vec<lbool>{l_False, l_True, l_False}));
+  LastOpenVariableTrue sampler;
+  solver.sampler = &sampler;
+  ASSERT_TRUE(solver.solve_sample());
+  EXPECT_EQ(solver.model, (vec<lbool>{l_True, l_False, l_True}));
+  solver.model[1] = l_True;
+  EXPECT_DEATH(solver.verifyModel(), "unsatisfied clause: -.:X -.:X \n.*!failed");
+}
+
+TEST(Solver, ARestartBudgetMayLeaveAHardQuestionOpen) {
+  Formula formula = pigeonFormula(7);
+  formula.clauses.push_back({++formula.variables});
+  Solver solver;
+  formula.loadInto(solver);
+  solver.verbosity = 1;
+  const Output output = outputOf([&] { EXPECT_EQ(solver.solve(1, {}), l_Undef); });
+  EXPECT_THAT(output.err,
+              testing::HasSubstr("=\n|         0 |      57      204      448 |       68        0 "));
+  EXPECT_EQ(solver.search_passes, 2);
+  EXPECT_NEAR(solver.conflict_count, 255, 5);
+  EXPECT_THAT(solver.implied_literals, testing::ElementsAre(Lit(56)));
+  solver.verbosity = 0;
+  EXPECT_FALSE(solver.solve());
+  EXPECT_FALSE(solver.isOk());
+}
+
+TEST(Sort, OrdersListsOnBothSidesOfTheSelectionSortLimit) {
+  std::mt19937 random(2);
+  for (const int size : {0, 1, 15, 16, 500}) {
+    std::vector<int> numbers(size);
+    for (int& number : numbers) number = random() % 40;
+    std::vector<int> expected = numbers;
+    std::ranges::sort(expected);
+    sort(numbers.data(), size, LessThan_default<int>());
+    EXPECT_EQ(numbers, expected);
+  }
+}
+
+/// Pushes, pops and tests at random, holding every answer against `expected`.
+void expectSoundPrefixAnswers(const Formula& formula, std::mt19937& random, int steps,
+                              const std::function<bool(const vec<Lit>&)>& expected) {
+  PrefixSolver solver([&](Solver& empty) { formula.loadInto(empty); });
+  const std::vector<bool> possible = solver.possiblyTrue();
+  for (int var = 0; var < formula.variables; ++var) ASSERT_EQ(possible[var], expected({Lit(var)}));
+  vec<Lit> prefix;
+  for (int step = 0; step < steps; ++step) {
+    const Lit literal = randomLiteral(random, formula.variables);
+    for (const Lit asked : {literal, ~literal}) {
+      if (random() % 4 == 0) continue;
+      prefix.push(asked);
+      ASSERT_EQ(solver.allows(asked), expected(prefix));
+      prefix.pop();
+    }
+    if (prefix.size() < 6 && random() % 3 != 0) {
+      prefix.push(literal);
+      solver.push(literal);
+    }
+    for (; !prefix.empty() && random() % 5 < 2; prefix.pop()) solver.pop();
+  }
+}
+
+TEST(PrefixSolver, AgreesWithEnumeration) {
+  std::mt19937 random(3);
+  for (int round = 0; round < 300; ++round) {
+    const Formula formula = randomFormula(random, 11, 5 + round % 45, round % 7 == 0 ? 1 : 2 + round % 2, 4);
+    const Models models = formula.models();
+    expectSoundPrefixAnswers(formula, random, 100,
+                             [&](const vec<Lit>& all) { return someModelHas(models, all); });
+  }
+}
+
+TEST(PrefixSolver, AgreesWithTheOrdinarySearchWhereRepairsRunOut) {
+  std::mt19937 random(4);
+  for (int round = 0; round < 4; ++round) {
+    const Formula formula = randomFormula(random, 100, 390, 3, 3);
+    Solver plain;
+    formula.loadInto(plain);
+    expectSoundPrefixAnswers(formula, random, 150, [&](const vec<Lit>& all) { return plain.solve(all); });
+  }
+}
+
+void writeCompressed(const std::string& path, const std::string& text) {
+  gzFile file = gzopen(path.c_str(), "wb");
+  gzwrite(file, text.data(), text.size());
+  gzclose(file);
+}
+
+TEST(Dimacs, ReadsPlainAndCompressedFilesAcrossBlocks) {
+  const ScratchFolder scratch;
+  const std::string text = "p cnf 2 9\n+1 -2 0\nc" + std::string(1 << 20, 'x') + "\n2 0 -5 -1 0\nc end";
+  writeFile("plain", text);
+  writeCompressed("compressed", text);
+  for (const char* path : {"plain", "compressed"}) {
+    Solver solver;
+    loadDimacs(path, solver);
+    ASSERT_TRUE(solver.solve());
+    EXPECT_EQ(solver.model, (vec<lbool>{l_True, l_True, l_False, l_False, l_False}));
+    EXPECT_FALSE(solver.solve({Lit(4)}));
+  }
+}
+
+TEST(Dimacs, NeverTakesAFailureForTheEndOfTheFormula) {
+  const ScratchFolder scratch;
+  writeCompressed("whole", pigeonFormula(9).dimacs());
+  const std::string compressed = readFile("whole");
+  const std::pair<std::string, std::string> cases[] = {
+      {"p dnf 1 1\n", "d"},
+      {"1 x 0\n", "x"},
+      {"1 2", "\xff"},
+      {"1 0\n\xff\n-1 0\n", "\xff"},
+      {"21474836479 0\n", "9"},
+      {"2147483647 0\n", " "},
+      {"1000000000 0\n", "\xff"},
+      {compressed.substr(0, compressed.size() - 4), "\xff"},
+  };
+  Solver solver;
+  for (const auto& [text, character] : cases) {
+    writeFile("bad", text);
+    EXPECT_EXIT(loadDimacs("bad", solver), testing::ExitedWithCode(3),
+                testing::HasSubstr("PARSE ERROR! Unexpected char: " + character + '\n'));
+  }
+  EXPECT_EXIT(loadDimacs("absent", solver), testing::ExitedWithCode(3), "absent.*PARSE ERROR!");
+}
+
+}  // namespace
+}  // namespace skeinwalk
