@@ -24,7 +24,8 @@ CPT::CPT(Function f, Variable* marg)
 
 void CPT::removeEvidence() {
   Function::removeEvidence();
-  std::erase_if(cond_variables_, [&](Variable* variable) { return !contains(variables_, variable); });
+  if (!hasTable()) return;
+  std::erase_if(cond_variables_, [](const Variable* variable) { return variable->isAssigned(); });
   if (!contains(variables_, marg_variable_)) marg_variable_ = nullptr;
 }
 

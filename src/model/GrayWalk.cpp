@@ -36,6 +36,8 @@ TableWalk::TableWalk(const Scope& walked, const std::vector<const Scope*>& table
   for (int table = 0; table < isize(tables); ++table) {
     int stride = 1;
     for (const Variable* variable : *tables[table]) {
+      // A table may have any number of one-valued variables; searching for each would be quadratic.
+      if (variable->domain_size() == 1) continue;
       const auto index = std::ranges::find(walked, variable) - walked.begin();
       if (index < isize(walked)) {
         strides_[index * tables.size() + table] = stride;

@@ -72,6 +72,11 @@ int TokenReader::peek() {
   return position_ < text_.size() ? static_cast<unsigned char>(text_[position_]) : kEnd;
 }
 
+bool TokenReader::atLineEnd() const {
+  const std::size_t next = text_.find_first_not_of(" \t\v\f\r", position_);
+  return next == std::string::npos || text_[next] == '\n';
+}
+
 void TokenReader::skipCharacter() {
   if (!atEnd()) ++position_;
 }

@@ -37,6 +37,8 @@ class TokenReader {
   /// Skips white space and gives the next character without consuming it, or `kEnd`.
   int peek();
   bool atEnd() { return peek() == kEnd; }
+  /// Whether the current line holds no further token.
+  bool atLineEnd() const;
   void skipCharacter();
   /// Skips the rest of the current line, however long.
   void skipLine();
