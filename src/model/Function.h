@@ -12,6 +12,16 @@ namespace skeinwalk {
 
 class TableWalk;
 class TokenReader;
+class Function;
+
+/// Functions that an operation only reads.
+struct FunctionList : std::vector<const Function*> {
+  using vector::vector;
+  // NOLINTBEGIN(google-explicit-constructor): either kind of list can be passed as it is.
+  FunctionList(vector functions) : vector(std::move(functions)) {}
+  FunctionList(const std::vector<Function*>& functions) : vector(functions.begin(), functions.end()) {}
+  // NOLINTEND(google-explicit-constructor)
+};
 
 /// A factor: one `Double` per assignment of its scope, the first variable fastest.
 ///
@@ -85,16 +95,15 @@ class Function {
 
   /// Over the union of the scopes; not normalised.
   static void dummy_product(const Function& a, const Function& b, Function& out);
-  static void product(const std::vector<Function*>& functions, Function& out);
-  static void divide(Function& a, Function& b, Function& out);
+  static void product(const FunctionList& functions, Function& out);
+  static void divide(const Function& a, const Function& b, Function& out);
   /// A copy of `a` on which `divide(b)` has run, normalised in any case.
   static void dummy_divide(const Function& a, const Function& b, Function& out);
   /// `f` becomes the product summed onto those of `marg_variables` that it has, normalised. Every variable
   /// ranges over its whole domain, assigned or not.
-  static void multiplyAndMarginalize(const Scope& marg_variables, const std::vector<Function*>& functions,
-                                     Function& f);
+  static void multiplyAndMarginalize(const Scope& marg_variables, const FunctionList& functions, Function& f);
   /// The same for unassigned variables; it also resets the id.
-  static void dummy_multiplyMarginalize(const Scope& marg_variables, const std::vector<Function*>& functions,
+  static void dummy_multiplyMarginalize(const Scope& marg_variables, const FunctionList& functions,
                                         Function& f);
   static double MSE(const Function* a, const Function* b) { return a->MSE(*b); }
 
@@ -116,7 +125,7 @@ void normalize_table(std::vector<Double>& table);
 std::vector<Double> tableInLayout(const Function& f, const Scope& layout);
 
 /// The scopes of functions that all have a table, for a `TableWalk`, and their product at its addresses.
-std::vector<const Scope*> scopesOf(const std::vector<Function*>& functions);
-Double productAt(const TableWalk& walk, const std::vector<Function*>& functions);
+std::vector<const Scope*> scopesOf(const FunctionList& functions);
+Double productAt(const TableWalk& walk, const FunctionList& functions);
 
 }  // namespace skeinwalk

@@ -29,7 +29,7 @@ void normalize_table(std::vector<Double>& table) {
   for (Double& entry : table) entry.divideBy(sum);
 }
 
-std::vector<const Scope*> scopesOf(const std::vector<Function*>& functions) {
+std::vector<const Scope*> scopesOf(const FunctionList& functions) {
   std::vector<const Scope*> scopes;
   for (const Function* function : functions) {
     ensure(function->hasTable(), "func_entry < (int)functions[j]->table().size()");
@@ -38,7 +38,7 @@ std::vector<const Scope*> scopesOf(const std::vector<Function*>& functions) {
   return scopes;
 }
 
-Double productAt(const TableWalk& walk, const std::vector<Function*>& functions) {
+Double productAt(const TableWalk& walk, const FunctionList& functions) {
   Double product(1);
   for (int k = 0; k < isize(functions) && !product.isZero(); ++k)
     product *= functions[k]->table()[walk.address(k)];
@@ -97,7 +97,7 @@ void Function::dummy_divide(const Function& a, const Function& b, Function& out)
   out = std::move(quotient);
 }
 
-void Function::multiplyAndMarginalize(const Scope& marg_variables, const std::vector<Function*>& functions,
+void Function::multiplyAndMarginalize(const Scope& marg_variables, const FunctionList& functions,
                                       Function& f) {
   const Scope walked = unionOfScopes(functions);
   const Scope kept = intersectionOf(walked, marg_variables);
@@ -114,7 +114,7 @@ void Function::multiplyAndMarginalize(const Scope& marg_variables, const std::ve
   f.normalize();
 }
 
-void Function::dummy_multiplyMarginalize(const Scope& marg_variables, const std::vector<Function*>& functions,
+void Function::dummy_multiplyMarginalize(const Scope& marg_variables, const FunctionList& functions,
                                          Function& f) {
   for (const Function* function : functions) ensureUnassigned(function->variables_);
   multiplyAndMarginalize(marg_variables, functions, f);

@@ -7,7 +7,7 @@
 namespace skeinwalk {
 namespace {
 
-TableWalk walkOver(const Scope& variables, const std::vector<Function*>& functions, const Scope& out_scope) {
+TableWalk walkOver(const Scope& variables, const FunctionList& functions, const Scope& out_scope) {
   std::vector<const Scope*> scopes = scopesOf(functions);
   scopes.push_back(&out_scope);
   for (const Scope* scope : scopes) {
@@ -18,7 +18,7 @@ TableWalk walkOver(const Scope& variables, const std::vector<Function*>& functio
 }
 
 template <class Enumerator>
-void enumerateUnion(const std::vector<Function*>& functions, Function& out) {
+void enumerateUnion(const FunctionList& functions, Function& out) {
   const Scope variables = unionOfScopes(functions);
   Function result;
   Enumerator enumerator(variables, functions, &result);
@@ -28,7 +28,7 @@ void enumerateUnion(const std::vector<Function*>& functions, Function& out) {
 
 }  // namespace
 
-GrayCode::GrayCode(const Scope& variables, const std::vector<Function*>& functions, Function* out,
+GrayCode::GrayCode(const Scope& variables, const FunctionList& functions, Function* out,
                    const Scope& out_scope)
     : variables_(variables),
       functions_(functions),
@@ -54,7 +54,7 @@ void GrayCodeP::moveForward() {
   if (incrementAddress()) outEntry() = product();
 }
 
-GrayCodeD::GrayCodeD(const Scope& variables, const std::vector<Function*>& functions, Function* out)
+GrayCodeD::GrayCodeD(const Scope& variables, const FunctionList& functions, Function* out)
     : GrayCode(variables, functions, out, variables) {
   ensure(!functions.empty(), "!functions.empty()");
 }
@@ -70,9 +70,11 @@ void GrayCodePM::moveForward() {
   if (incrementAddress()) outEntry().accumulate(product());
 }
 
-void Function::divide(Function& a, Function& b, Function& out) { enumerateUnion<GrayCodeD>({&a, &b}, out); }
+void Function::divide(const Function& a, const Function& b, Function& out) {
+  enumerateUnion<GrayCodeD>({&a, &b}, out);
+}
 
-void Function::product(const std::vector<Function*>& functions, Function& out) {
+void Function::product(const FunctionList& functions, Function& out) {
   enumerateUnion<GrayCodeP>(functions, out);
 }
 

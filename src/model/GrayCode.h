@@ -17,8 +17,7 @@ class GrayCode {
 
  protected:
   /// Gives `out` the scope `out_scope` and a table of zeros.
-  GrayCode(const Scope& variables, const std::vector<Function*>& functions, Function* out,
-           const Scope& out_scope);
+  GrayCode(const Scope& variables, const FunctionList& functions, Function* out, const Scope& out_scope);
 
   /// One step; the first call stays at the first assignment. False when none is left.
   bool incrementAddress();
@@ -30,7 +29,7 @@ class GrayCode {
 
  private:
   Scope variables_;
-  std::vector<Function*> functions_;
+  FunctionList functions_;
   Function* out_;
   TableWalk walk_;
   bool first_step_ = true;
@@ -39,7 +38,7 @@ class GrayCode {
 /// Writes the product of the functions.
 class GrayCodeP final : public GrayCode {
  public:
-  GrayCodeP(const Scope& variables, const std::vector<Function*>& functions, Function* out)
+  GrayCodeP(const Scope& variables, const FunctionList& functions, Function* out)
       : GrayCode(variables, functions, out, variables) {}
   void moveForward() override;
 };
@@ -47,14 +46,14 @@ class GrayCodeP final : public GrayCode {
 /// Writes the first function divided by the others.
 class GrayCodeD final : public GrayCode {
  public:
-  GrayCodeD(const Scope& variables, const std::vector<Function*>& functions, Function* out);
+  GrayCodeD(const Scope& variables, const FunctionList& functions, Function* out);
   void moveForward() override;
 };
 
 /// Adds the product of the functions into a table over `marg_variables`.
 class GrayCodePM final : public GrayCode {
  public:
-  GrayCodePM(const Scope& variables, const std::vector<Function*>& functions, Function* out,
+  GrayCodePM(const Scope& variables, const FunctionList& functions, Function* out,
              const Scope& marg_variables)
       : GrayCode(variables, functions, out, marg_variables) {}
   void moveForward() override;

@@ -15,4 +15,9 @@ void fatal(const std::string& message) {
   exitWith(1);
 }
 
+void failOutOfMemory() {
+  std::cerr << "Error: out of memory\n";
+  exitWith(1);
+}
+
 }  // namespace skeinwalk

@@ -20,6 +20,9 @@ inline void ensure(bool holds, const char* condition, const char* file = __built
 /// Writes "Error: " and the message to standard error and ends the process with status 1.
 [[noreturn]] void fatal(const std::string& message);
 
+/// `fatal` for a failed allocation; it needs no memory itself.
+[[noreturn]] void failOutOfMemory();
+
 /// The one way out of the process for everything that is refused.
 [[noreturn]] void exitWith(int status);
 

@@ -19,9 +19,20 @@ inline std::vector<int> indicesBelow(int count) {
   return indices;
 }
 
+template <class T>
+std::vector<T> reversed(const std::vector<T>& list) {
+  return {list.rbegin(), list.rend()};
+}
+
 template <class Container, class Element>
 bool contains(const Container& container, const Element& element) {
   return std::find(container.begin(), container.end(), element) != container.end();
+}
+
+/// Appends a pointer to each of the objects.
+template <class Objects, class Pointers>
+void appendAddresses(Objects& objects, Pointers& pointers) {
+  for (auto& object : objects) pointers.push_back(&object);
 }
 
 /// One flag per index below `count`, set for the listed ones.

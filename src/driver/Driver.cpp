@@ -1,0 +1,131 @@
+#include "driver/Driver.h"
+
+#include <filesystem>
+#include <iostream>
+
+#include "inference/JG.h"
+#include "inference/VEC.h"
+#include "model/MarginalSums.h"
+#include "sampling/RBSkeinwalk.h"
+#include "sampling/RB_IJGP_Sampler.h"
+#include "support/OutputFile.h"
+
+namespace skeinwalk {
+namespace {
+
+void prepareZeros(GM& gm) {
+  gm.reduceDomains();
+  if (gm.mult_factor.isZero()) return;
+  gm.splitWideClauses();
+  gm.convertToSATUAI10();
+  if (gm.sat_instance.iClauseCount() > 0) return;
+  std::cerr << "Skeinwalk not necessary\n";
+  gm.mode = NO_ZEROS;
+}
+
+}  // namespace
+
+void Driver::run() {
+  createAnswerFile();
+  GM gm;
+  gm.readProbCNF(uaifilename);
+  readEvidence(gm);
+  deductTime();
+  std::cout << "Total time = " << total_time << std::endl;
+
+  OutputFile out(outfilename, std::ios::app);
+  answer(gm, out);
+  out.finish();
+}
+
+void Driver::createAnswerFile() const {
+  for (const std::string& input : {uaifilename, evidfilename}) {
+    std::error_code not_comparable;
+    if (std::filesystem::equivalent(input, outfilename, not_comparable)) {
+      fatal(outfilename + ": the answer would overwrite the input file " + input);
+    }
+  }
+  OutputFile(outfilename).finish();
+}
+
+void Driver::answer(GM& gm, std::ostream& out) {
+  ensure(task == "PR" || task == "MAR", "the task is PR or MAR");
+  applyEvidence(gm);
+  if (gm.mode == DET) prepareZeros(gm);
+  if (gm.mult_factor.isZero()) {
+    if (task == "PR") out << gm.logFactor().log10() << std::endl;
+    if (task == "MAR") gm.printMarginalsUAI10(MarginalSums(gm.variables).tables(), out);
+    return;
+  }
+  UAI2010Parameters parameters(gm, total_time, task);
+  std::cerr << "# sampled = " << parameters.sampled.size() << std::endl;
+  if (takesExactRoute(gm, parameters)) {
+    answerExactly(gm, parameters, out);
+  } else {
+    answerBySampling(gm, parameters, out);
+  }
+}
+
+void Driver::applyEvidence(GM& gm) const {
+  std::vector<int> observed;
+  for (const auto& [var, value] : evidences.empty() ? Evidence() : evidences.front()) {
+    gm.variables.at(var)->assign(value);
+    observed.push_back(var);
+  }
+  if (task == "PR") {
+    gm.removeIrrelevantNetwork(observed);
+  } else {
+    gm.setEvidenceBeliefsUAI08(observed);
+  }
+}
+
+bool Driver::takesExactRoute(const GM& gm, const UAI2010Parameters& parameters) const {
+  const bool binary = parameters.max_domain_size <= 2;
+  double limit = task != "PR" && binary ? 4.5 : 3.2;
+  if (total_time <= UAI2010Parameters::kLongestShortBudget && !binary) limit = 1.2;
+  std::cerr << "Limit for exact inf = " << limit << std::endl;
+
+  double log10_assignments = 0;
+  for (const int var : parameters.sampled) log10_assignments += std::log10(gm.variables[var]->domain_size());
+  return log10_assignments <= limit && !gm.missing_tables;
+}
+
+void Driver::answerExactly(GM& gm, const UAI2010Parameters& parameters, std::ostream& out) {
+  deductTime();
+  if (task == "PR") {
+    (gm.mode == DET ? VEC_DET : VEC)(gm, parameters.sampling_order, parameters.sampled, total_time, out);
+  } else {
+    (gm.mode == DET ? VEC_MAR_DET : VEC_MAR)(gm, parameters.sampling_order, parameters.sampled,
+                                             parameters.sampling_clusters, total_time, out);
+  }
+}
+
+void Driver::answerBySampling(GM& gm, UAI2010Parameters& parameters, std::ostream& out) {
+  constexpr int kPlainProposal = 0;
+  JG jg(gm, parameters.i_bound, parameters.num_iterations, parameters.order, JG_LSS);
+  std::cerr << "Join graph constructed\n";
+  jg.propagate();
+  deductTime();
+
+  const std::vector<int>& order = parameters.sampling_order;
+  const Clusters& clusters = parameters.sampling_clusters;
+  std::vector<int>& sampled = parameters.sampled;
+  if (gm.mode == DET) {
+    RBSkeinwalk sampler(out);
+    sampler.interval = 100;
+    std::cerr << "Running Skeinwlk\n";
+    if (task == "PR") {
+      sampler.computePEApp(gm, jg, kPlainProposal, order, total_time, sampled, parameters.max_restarts);
+    } else {
+      sampler.computeBeliefsApp_Improved(gm, jg, kPlainProposal, order, total_time, sampled,
+                                         parameters.max_restarts, clusters);
+    }
+  } else if (task == "PR") {
+    out << RB_IJGP_Sampler::computePE(gm, jg, kPlainProposal, order, sampled, total_time) << std::endl;
+  } else {
+    RB_IJGP_Sampler().computeBeliefs_Improved(gm, jg, kPlainProposal, order, clusters, sampled, total_time,
+                                              out);
+  }
+}
+
+}  // namespace skeinwalk

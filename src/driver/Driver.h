@@ -1,0 +1,71 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "driver/UAI2010Parameters.h"
+#include "model/GM.h"
+#include "support/Timer.h"
+
+namespace skeinwalk {
+
+/// One run, from the files to the answer: it prepares the model, then takes the exact route when the cutset
+/// is small and the sampling route when it is not. Its clock starts when it is made.
+class Driver {
+ public:
+  using Evidence = std::vector<std::pair<int, int>>;  ///< Variables with their values.
+
+  /// Takes the budget from `UAI_TIME`.
+  void readEnvironment();
+  /// The last three arguments are the model file, the seed and the answer file.
+  void readParameters(int argc, const char* const* argv);
+
+  /// Reads the model and the evidence, and writes the answer file.
+  void run();
+  /// The part of `run` after the reading, for a model as read. Only the first list of `evidences` counts.
+  void answer(GM& gm, std::ostream& out);
+  /// A file that cannot be opened is no error: there is then no evidence.
+  void readEvidence(const GM& gm);
+
+  std::string uaifilename;
+  std::string evidfilename;  ///< The command line cannot set it.
+  std::string outfilename;
+  std::string task = "PR";  ///< Or "MAR", for the marginals; the command line cannot set it either.
+  int seed = 0;             ///< Unused: every random stream is fixed.
+  std::vector<Evidence> evidences;
+  long total_time = shrunkBudget(kDefaultSeconds);  ///< The CPU seconds left.
+
+  /// Leaves a margin for the steps that cannot be interrupted.
+  static long shrunkBudget(long seconds);
+
+ private:
+  static constexpr long kDefaultSeconds = 10;
+
+  void createAnswerFile() const;
+  /// Takes off all the time since the start, hence the first stretch twice, which errs on the safe side.
+  void deductTime() { total_time -= timer_.seconds(); }
+  void applyEvidence(GM& gm) const;
+  bool takesExactRoute(const GM& gm, const UAI2010Parameters& parameters) const;
+  void answerExactly(GM& gm, const UAI2010Parameters& parameters, std::ostream& out);
+  void answerBySampling(GM& gm, UAI2010Parameters& parameters, std::ostream& out);
+
+  Timer timer_;
+};
+
+/// Writes the usage text and ends the process with status 1.
+[[noreturn]] void help();
+
+/// The part of a path after its last slash.
+std::string getOutFilename(const std::string& path);
+
+/// Writes "id=value," for each variable to standard output.
+void print_assignment(const Scope& variables);
+
+/// Does nothing; `GM::reduceDomains` does the work.
+struct ReduceDomain {
+  ReduceDomain(GM& /*gm*/, int /*i_bound*/) {}
+};
+
+}  // namespace skeinwalk

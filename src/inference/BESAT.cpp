@@ -1,0 +1,79 @@
+#include "inference/BESAT.h"
+
+#include <limits>
+#include <string>
+
+#include "inference/BE.h"
+#include "support/Check.h"
+
+namespace skeinwalk {
+namespace {
+
+/// One function per clause that is not yet satisfied, over its unassigned variables.
+class OpenClauses {
+ public:
+  OpenClauses(const Scope& variables, const std::vector<std::vector<Lit>>& clauses) {
+    requireTwoValues(variables);
+    for (const std::vector<Lit>& clause : clauses) {
+      if (isClauseSatisfied(variables, clause)) continue;
+      std::vector<Lit> open = clause;
+      std::erase_if(open, [&](Lit literal) { return variables[literal.var()]->isAssigned(); });
+      one_is_falsified_ = one_is_falsified_ || (open.empty() && !clause.empty());
+      tables_.push_back(Function::clause(open, variables, std::numeric_limits<int>::max()));
+    }
+    appendAddresses(tables_, functions_);
+  }
+
+  const std::vector<Function*>& functions() const { return functions_; }
+  bool oneIsFalsified() const { return one_is_falsified_; }
+
+ private:
+  std::vector<Function> tables_;
+  std::vector<Function*> functions_;
+  bool one_is_falsified_ = false;
+};
+
+LogDouble countModels(const Scope& variables, const std::vector<std::vector<Lit>>& clauses,
+                      const std::vector<int>& order) {
+  const OpenClauses open(variables, clauses);
+  const int unconstrained = isize(unassignedPart(variables)) - isize(unionOfScopes(open.functions()));
+  return BE(variables, open.functions(), order).log_pe *
+         LogDouble::fromLog(unconstrained * std::numbers::ln2_v<long double>);
+}
+
+}  // namespace
+
+void requireTwoValues(const Scope& variables) {
+  for (const Variable* variable : variables) {
+    if (variable->domain_size() == 2) continue;
+    fatal("clauses need two-valued variables, but variable " + std::to_string(variable->id()) + " has " +
+          std::to_string(variable->domain_size()) + " values");
+  }
+}
+
+bool isClauseSatisfied(const Scope& variables, const std::vector<Lit>& clause) {
+  return std::ranges::any_of(clause, [&](Lit literal) {
+    ensure(literal.var() >= 0 && literal.var() < isize(variables), "Var < (int) all_variables.size()");
+    const Variable& variable = *variables[literal.var()];
+    return variable.isAssigned() && (variable.value() == 0) == literal.sign();
+  });
+}
+
+BESAT::BESAT(const Scope& variables, const std::vector<std::vector<Lit>>& clauses,
+             const std::vector<int>& order)
+    : log_count(static_cast<double>(countModels(variables, clauses, order).log())) {}
+
+double superhack(const Scope& variables, const std::vector<std::vector<Lit>>& clauses,
+                 const std::vector<int>& order) {
+  const long double count = std::round(countModels(variables, clauses, order).toDouble().value);
+  return count > DBL_MAX ? std::numeric_limits<double>::infinity() : static_cast<double>(count);
+}
+
+BESampleSAT::BESampleSAT(const Scope& all_variables, const std::vector<std::vector<Lit>>& clauses,
+                         const std::vector<int>& order, myRandom& random) {
+  const OpenClauses open(all_variables, clauses);
+  ensure(!open.oneIsFalsified(), "!new_clause.empty()");
+  const BESample draw(all_variables, open.functions(), order, random);
+}
+
+}  // namespace skeinwalk

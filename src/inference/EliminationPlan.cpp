@@ -1,0 +1,105 @@
+#include "inference/EliminationPlan.h"
+
+#include "support/Check.h"
+
+namespace skeinwalk {
+namespace {
+
+/// The number of the context's current assignment.
+std::int64_t keyOf(const Scope& context) {
+  std::int64_t key = 0;
+  for (int i = isize(context) - 1; i >= 0; --i) key = key * context[i]->domain_size() + context[i]->value();
+  return key;
+}
+
+}  // namespace
+
+/// The fewer assignments a context has, the more often each comes back, so those steps are served first.
+/// One with too many to keep them all gets a few slots, for the assignments that have just been seen.
+void EliminationPlan::shareOutMemory(std::size_t bytes) {
+  constexpr double kMostSlots = 4096;
+  constexpr double kFewSlots = 1;
+  std::vector<std::pair<double, int>> candidates;
+  for (int index = 0; index < isize(nodes_); ++index) {
+    const Node& node = nodes_[index];
+    if (node.contraction && node.worth_remembering)
+      candidates.emplace_back(productSize({}, node.context), index);
+  }
+  std::ranges::sort(candidates);
+  auto left = static_cast<double>(bytes);
+  for (const auto& [assignments, index] : candidates) {
+    const auto slot_bytes =
+        static_cast<double>(sizeof(Slot) + sizeof(double) * nodes_[index].contraction->resultSize());
+    const double slots =
+        assignments <= kMostSlots && assignments * slot_bytes <= left ? assignments : kFewSlots;
+    if (nodes_[index].context_too_large || slots * slot_bytes > left) continue;
+    nodes_[index].slots.resize(static_cast<std::size_t>(slots));
+    left -= slots * slot_bytes;
+  }
+}
+
+LogDouble EliminationPlan::evaluate() {
+  for (const Variable* variable : cutset_) {
+    ensure(variable->isAssigned() && variable->value() < variable->domain_size(), "the cutset is assigned");
+  }
+  LogDouble product = constant_;
+  for (int i = 0; i < isize(roots_) && !product.isZero(); ++i) product *= evaluateTree(roots_[i]);
+  return product;
+}
+
+/// Depth first, on stacks of its own, since a tree is as deep as a chain is long.
+LogDouble EliminationPlan::evaluateTree(int root) {
+  for (visits_.push_back({root}); !visits_.empty();) {
+    const Visit visit = visits_.back();
+    visits_.pop_back();
+    if (visit.inputs_ready) {
+      compute(visit);
+    } else {
+      enter(visit.node);
+    }
+  }
+  Waiting& result = waiting_.back();
+  const LogDouble value = (*result.slice.table)[result.slice.offset];
+  if (result.scratch) spare_.push_back(std::move(result.scratch));
+  waiting_.pop_back();
+  return value;
+}
+
+void EliminationPlan::enter(int index) {
+  Node& node = nodes_[index];
+  if (!node.contraction) {
+    waiting_.push_back({{&node.stored, static_cast<int>(keyOf(node.context)) * node.slice_size}, nullptr});
+    return;
+  }
+  Slot* slot = nullptr;
+  if (!node.slots.empty()) {
+    const std::int64_t key = keyOf(node.context);
+    slot = &node.slots[key % node.slots.size()];
+    if (std::exchange(slot->key, key) == key) {
+      waiting_.push_back({{&slot->table}, nullptr});
+      return;
+    }
+  }
+  visits_.push_back({index, true, slot});
+  visits_.push_back({node.second});
+  visits_.push_back({node.first});
+}
+
+void EliminationPlan::compute(const Visit& visit) {
+  std::unique_ptr<LogTable> scratch;
+  if (visit.slot == nullptr) {
+    if (spare_.empty()) spare_.push_back(std::make_unique<LogTable>());
+    scratch = std::move(spare_.back());
+    spare_.pop_back();
+  }
+  LogTable& out = scratch ? *scratch : visit.slot->table;
+  const auto inputs = waiting_.end() - 2;
+  nodes_[visit.node].contraction->apply(inputs[0].slice, inputs[1].slice, out);
+  for (int i = 1; i >= 0; --i) {
+    if (inputs[i].scratch) spare_.push_back(std::move(inputs[i].scratch));
+  }
+  waiting_.pop_back();
+  waiting_.back() = {{&out}, std::move(scratch)};
+}
+
+}  // namespace skeinwalk

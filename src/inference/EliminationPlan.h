@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "model/Contraction.h"
+#include "model/Function.h"
+
+namespace skeinwalk {
+
+/// Bucket elimination, prepared once for many assignments of one cutset.
+///
+/// The scopes are the same for every assignment, so the constructor turns the buckets into a forest of
+/// two-table contractions. Whatever does not depend on the cutset is computed there and then; with an empty
+/// cutset that is everything. A step that depends on few cutset variables remembers its results, and a
+/// remembered result spares the whole tree below it.
+class EliminationPlan {
+ public:
+  static constexpr std::size_t kDefaultMemoryBytes = std::size_t{24} << 20;
+
+  /// The arguments are `BE`'s. Assigned variables outside the cutset are evidence, at their present values.
+  /// `memory_bytes` bounds the remembered results.
+  EliminationPlan(const Scope& variables, const std::vector<Function*>& functions,
+                  const std::vector<int>& order, const std::vector<int>& cutset,
+                  std::size_t memory_bytes = kDefaultMemoryBytes);
+
+  /// The sum over the other unassigned variables at the cutset's current values.
+  LogDouble evaluate();
+
+ private:
+  class Builder;
+
+  struct Slot {
+    std::int64_t key = -1;
+    LogTable table;
+  };
+
+  /// A stored table, or the contraction of two other nodes.
+  struct Node {
+    /// The cutset variables that the node depends on. For a stored table they are its slowest variables.
+    Scope context;
+    bool context_too_large = false;  ///< To number its assignments. `context` is then empty.
+    LogTable stored;
+    int slice_size = 0;
+    std::optional<Contraction> contraction;
+    int first = -1;  ///< The input with the larger tree, whose turn first keeps few results waiting.
+    int second = -1;
+    int tree_size = 1;
+    bool worth_remembering = true;
+    std::vector<Slot> slots;
+  };
+
+  /// A result that its parent has yet to use.
+  struct Waiting {
+    Contraction::Slice slice;
+    std::unique_ptr<LogTable> scratch;
+  };
+  struct Visit {
+    int node;
+    bool inputs_ready = false;
+    Slot* slot = nullptr;
+  };
+
+  void shareOutMemory(std::size_t bytes);
+  LogDouble evaluateTree(int root);
+  void enter(int index);
+  void compute(const Visit& visit);
+
+  std::vector<Node> nodes_;
+  std::vector<int> roots_;
+  Scope cutset_;
+  LogDouble constant_;
+
+  std::vector<Visit> visits_;
+  std::vector<Waiting> waiting_;
+  std::vector<std::unique_ptr<LogTable>>
+      spare_;  ///< The last one used is still in the cache, and goes first.
+};
+
+}  // namespace skeinwalk

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include "inference/JGNode.h"
+#include "model/GM.h"
+#include "model/Graph.h"
+
+namespace skeinwalk {
+
+/// The flavour of message passing: plain Shafer-Shenoy, belief update, or log-space Shafer-Shenoy.
+enum JG_TYPE : int { JG_SS = 0, JG_LS = 1, JG_LSS = 3 };
+
+/// A join graph, and iterative join-graph propagation (IJGP) over it. The buckets of an elimination order are
+/// split into clusters of at most `i_bound` variables; where none has to be split, the graph is a tree and
+/// its beliefs are exact. A zero in a belief is exact in any case.
+class JG {
+ public:
+  /// Passes over constants and functions without a table. The model must outlive the graph.
+  JG(GM& gm, int i_bound, int num_iterations, const std::vector<int>& order, JG_TYPE type);
+
+  /// Starts afresh under the current assignment. In each sweep every node in turn sends on all its edges.
+  bool propagate();
+  /// The same with one forward and one backward pass per iteration.
+  bool propagateDFS();
+  /// Refreshes `marginals` and tells whether they have stopped moving.
+  bool convergence_test();
+  /// Reads each variable's marginal from the first node that holds it; `find_nodes` looks for those anew.
+  void updateMarginals(bool find_nodes);
+
+  /// Joins the variables that share a node.
+  void getGraph(const GM& model, Graph& g) const;
+  void print(std::ostream& out) const;
+  /// With the edges, and for the plain Shafer-Shenoy flavour with the functions.
+  void printGraph(std::ostream& out) const;
+  void clear();
+
+  /// The graph owns both. The node is appended to `nodes`; the edge is still to be attached.
+  JGNode* addNode(JG_TYPE type);
+  JGEdge* addEdge(JGNode* first, JGNode* second, JG_TYPE type);
+
+  GM* gm;
+  int i_bound;
+  int num_iterations;
+  std::vector<JGNode*> nodes;
+  std::vector<JGNode*> var_nodes;
+  std::vector<Function> marginals;
+
+ private:
+  /// A function of the model, or the message of an earlier node, on its way to a cluster.
+  struct JGHelperFunction {
+    Scope scope;
+    JGNode* sender = nullptr;
+    Function* function = nullptr;
+
+    const Scope& variables() const { return scope; }
+  };
+
+  JGNode* nodeFor(const Scope& scope, int first, JG_TYPE type);
+  void splitBucket(const std::vector<JGHelperFunction>& bucket, Variable* eliminated, JG_TYPE type);
+  void sendTowardsUnvisited(bool forward);
+  void printNodes(std::ostream& out, bool with_functions) const;
+
+  std::vector<std::unique_ptr<JGNode>> owned_nodes_;
+  std::vector<std::unique_ptr<JGEdge>> owned_edges_;
+};
+
+}  // namespace skeinwalk

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <span>
+#include <type_traits>
+#include <vector>
+
+#include "inference/JGNode.h"
+#include "model/LogFunction.h"
+
+// The Shafer-Shenoy scheme: a node keeps no belief. Each message and each answer is the product of the node's
+// functions and of the messages that it has received, except the one from where the result is going.
+
+namespace skeinwalk {
+
+/// What the plain and the log-space flavour share. `Factor` is `Function` or `LogFunction`.
+template <class Factor>
+class ShaferShenoyNode : public JGNode {
+ public:
+  using Factors = std::vector<const Factor*>;
+
+  /// The node's functions, then every incoming message.
+  void compileAllFunctions(Factors& out) const { out = withMessages(ownFactors(), edges); }
+  void updateVariables() override { variables = unionOfScopes(withMessages(ownFactors(), edges)); }
+  void getMarginal(const Scope& vars, Function& out) const override {
+    Factors all;
+    compileAllFunctions(all);
+    sumOnto(vars, all, out);
+  }
+
+  void sendAlong(JGEdge& edge) const {
+    std::vector<JGEdge*> others = edges;
+    std::erase(others, &edge);
+    send(edge, withMessages(ownFactors(), others));
+  }
+
+ protected:
+  virtual Factors ownFactors() const = 0;
+
+  /// `factors` and the messages that arrive over the given edges.
+  Factors withMessages(Factors factors, std::span<JGEdge* const> over) const {
+    for (JGEdge* edge : over) {
+      const Factor& message = static_cast<MessageEdge<Factor>*>(edge)->messageTo(*this);
+      if (!message.variables().empty()) factors.push_back(&message);
+    }
+    return factors;
+  }
+
+  void send(JGEdge& edge, const Factors& factors) const {
+    sumOnto(edge.variables, factors, static_cast<MessageEdge<Factor>&>(edge).messageFrom(*this));
+  }
+
+ private:
+  template <class Out>
+  static void sumOnto(const Scope& kept, const Factors& factors, Out& out) {
+    if constexpr (std::is_same_v<Factor, LogFunction>) {
+      LogFunction::multiplyAndMarginalize(kept, factors, out, true);
+    } else {
+      Function::multiplyAndMarginalize(kept, factors, out);
+    }
+  }
+};
+
+template <class Factor>
+class ShaferShenoyEdge final : public MessageEdge<Factor> {
+ public:
+  ShaferShenoyEdge(ShaferShenoyNode<Factor>* first, ShaferShenoyNode<Factor>* second)
+      : MessageEdge<Factor>(first, second) {}
+
+  void sendFrom(JGNode& sender) override { static_cast<ShaferShenoyNode<Factor>&>(sender).sendAlong(*this); }
+};
+
+/// Works on log-space copies of the functions, restricted to the unassigned variables.
+class JGNodeLSS final : public ShaferShenoyNode<LogFunction> {
+ public:
+  void initialize() override;
+  void sendMessages(int count) override;
+
+ private:
+  Factors ownFactors() const override;
+  void sendAlongAll(std::span<JGEdge* const> targets, Factors common) const;
+
+  std::vector<LogFunction> log_functions;
+};
+using JGEdgeLSS = ShaferShenoyEdge<LogFunction>;
+
+/// Works on the model's tables as they are, whatever is assigned.
+class JGNodeSS final : public ShaferShenoyNode<Function> {
+ private:
+  Factors ownFactors() const override { return {functions.begin(), functions.end()}; }
+};
+using JGEdgeSS = ShaferShenoyEdge<Function>;
+
+}  // namespace skeinwalk
