@@ -60,6 +60,14 @@ class BasicClauseList {
 /// Points at clauses that something else owns.
 class ClauseList : public BasicClauseList<RClause*> {
  public:
+  void vClear() { _aClause.clear(); }
+  /// Searches from the end, where the recent clauses are. The last clause moves into the gap.
+  void vRemoveClause(const RClause* pClause_) {
+    const auto xFound = std::find(_aClause.rbegin(), _aClause.rend(), pClause_);
+    ensure(xFound != _aClause.rend(), "the clause is in the list");
+    *xFound = _aClause.back();
+    _aClause.pop_back();
+  }
   void vRemoveDeletedClauses() { _vRemoveDeleted(); }
   /// Only the essential clauses stay.
   void vRemoveRequiredClauses() {
@@ -72,6 +80,11 @@ class ClauseStore : public BasicClauseList<std::unique_ptr<RClause>> {
  public:
   void vDestroyDeletedClauses() { _vRemoveDeleted(); }
   void vDestroy() { _aClause.clear(); }
+  /// Appends the clauses to another store and leaves this one empty.
+  void vMoveClausesTo(ClauseStore& xOther_) {
+    for (auto& pClause : _aClause) xOther_.vAddClause(std::move(pClause));
+    _aClause.clear();
+  }
 };
 
 }  // namespace skeinwalk

@@ -15,6 +15,16 @@ std::vector<std::int32_t> aWords(const VariableList& xPositive_, const VariableL
   return aWord;
 }
 
+std::vector<std::int32_t> aWords(const std::vector<Lit>& aLiteral_) {
+  std::vector<std::int32_t> aWord;
+  aWord.reserve(aLiteral_.size());
+  for (const Lit xLiteral : aLiteral_) aWord.push_back(RClause::iWord(xLiteral.var(), xLiteral.sign()));
+  return aWord;
+}
+
+/// A satisfying count that no run of labelings and unlabelings brings to zero or past the largest int.
+constexpr int kSatisfiedForGood = 1 << 30;
+
 }  // namespace
 
 RClause::RClause(std::vector<std::int32_t> aLiteral_, Type eType_)
@@ -30,6 +40,25 @@ RClause::RClause(const VariableList& xPositive_, const VariableList& xNegative_,
 
 RClause::RClause(const VariableList& xPositive_, const VariableList& xNegative_)
     : RClause(aWords(xPositive_, xNegative_), DERIVED) {}
+
+RClause::RClause(const std::vector<Lit>& aLiteral_, Type eType_, int iPermaCount_)
+    : _aLiteral(aWords(aLiteral_)),
+      _iUnlabeledCount(eType_ == ESSENTIAL ? iPermaCount_ : 0),
+      _iPermaCount(iPermaCount_),
+      _eType(eType_) {
+  vSortVariableList();
+}
+
+void RClause::vFlagAsDeleted() {
+  _eType = DELETED;
+  _iSatisfyingCount = kSatisfiedForGood;
+}
+
+std::vector<Lit> RClause::aLiterals() const {
+  std::vector<Lit> aLiteral(_aLiteral.size());
+  for (int i = 0; i < iVariableCount(); ++i) aLiteral[i] = xLiteral(i);
+  return aLiteral;
+}
 
 int RClause::iCompare(const RClause& xOther_) const {
   if (iVariableCount() != xOther_.iVariableCount())
@@ -53,6 +82,11 @@ void RClause::vOutput(std::ostream& xOut_) const {
   for (int i = 0; i < iVariableCount(); ++i) {
     xOut_ << (bIsNegated(i) ? "-" : "") << eConstrainedVariable(i) + 1 << ' ';
   }
+}
+
+void RClause::vResetCounts() {
+  _iSatisfyingCount = 0;
+  _iUnlabeledCount = iVariableCount();
 }
 
 int RClause::iReduce() {

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <vector>
 
+#include "sat/Lit.h"
 #include "sat/VariableSet.h"
 #include "support/Containers.h"
 
@@ -27,14 +28,21 @@ class RClause {
   RClause(const VariableList& xPositive_, const VariableList& xNegative_, int);
   /// A derived clause.
   RClause(const VariableList& xPositive_, const VariableList& xNegative_);
+  /// Only the first `iPermaCount_` literals are permanent, and only they are sorted.
+  RClause(const std::vector<Lit>& aLiteral_, Type eType_, int iPermaCount_);
 
   Type eType() const { return _eType; }
-  void vFlagAsDeleted() { _eType = DELETED; }
+  bool bIsDeleted() const { return _eType == DELETED; }
+  /// From now on the clause reads as satisfied, so propagation passes it by.
+  void vFlagAsDeleted();
+  void vMakeEssential() { _eType = ESSENTIAL; }
   int iVariableCount() const { return isize(_aLiteral); }
   /// How many leading literals sorting and the solver consider.
   int iPermaCount() const { return _iPermaCount; }
   int eConstrainedVariable(int iWhich_) const { return _aLiteral[iWhich_] & INT32_MAX; }
   bool bIsNegated(int iWhich_) const { return _aLiteral[iWhich_] < 0; }
+  Lit xLiteral(int iWhich_) const { return Lit(eConstrainedVariable(iWhich_), bIsNegated(iWhich_)); }
+  std::vector<Lit> aLiterals() const;
   int iUnlabeledCount() const { return _iUnlabeledCount; }
   bool bIsSatisfied() const { return _iSatisfyingCount != 0; }
 
@@ -46,6 +54,8 @@ class RClause {
   void vOutput() const;
   void vOutput(std::ostream& xOut_) const;
 
+  /// The counters of a clause none of whose variables is labeled.
+  void vResetCounts();
   /// A literal became false; gives the number still unlabeled.
   int iReduce();
   /// A false literal became unlabeled; gives the number now unlabeled, or 0 in a satisfied clause.

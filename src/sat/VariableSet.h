@@ -13,6 +13,7 @@ class VariableList {
   int iVariable(int iWhich_) const;
   auto begin() const { return _aVariableList.begin(); }
   auto end() const { return _aVariableList.end(); }
+  int eTop() const { return _aVariableList.back(); }
 
   void vAdd(int eID_) { _aVariableList.push_back(eID_); }
   int ePop();
