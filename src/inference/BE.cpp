@@ -62,12 +62,16 @@ BESample::BESample(const Scope& variables, const std::vector<Function*>& functio
 BucketProp::BucketProp(const Scope& variables, const std::vector<Function*>& functions,
                        const std::vector<int>& order)
     : log_pe(BE(variables, functions, order).log_pe) {
-  // The buckets, linked by their messages, are the join tree of the order's clusters.
+  // Without the evidence, the buckets, linked by their messages, are the join tree of the order's clusters.
+  std::vector<Function> tables;
+  tables.reserve(functions.size());
+  for (const Function* function : functions) tables.emplace_back(*function).removeEvidence();
+  std::vector<Function*> restricted;
+  appendAddresses(tables, restricted);
   const Scope ordered = variablesAt(variables, indicesBelow(isize(order)));
-  const std::vector<int> assigned = idsOf(differenceOf(variables, unassignedPart(variables)));
-  Ordering ordering(variables, functions, assigned);
+  Ordering ordering(ordered, restricted);
   ordering.eliminateAlong(order);
-  JT tree(ordered, functions, ordering.clusters, order);
+  JT tree(ordered, restricted, ordering.clusters, order);
   tree.propagate();
   marginals = std::move(tree.marginals);
   for (Variable* variable : ordered) {

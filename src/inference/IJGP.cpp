@@ -63,12 +63,9 @@ bool JG::convergence_test() {
 
 void JG::updateMarginals(bool find_nodes) {
   if (find_nodes || var_nodes.empty()) {
-    var_nodes.assign(gm->variables.size(), nullptr);
-    for (JGNode* node : nodes) {
-      for (const Variable* variable : node->variables) {
-        if (var_nodes[variable->id()] == nullptr) var_nodes[variable->id()] = node;
-      }
-    }
+    var_nodes.clear();
+    for (const auto& holding : nodesByVariable())
+      var_nodes.push_back(holding.empty() ? nullptr : holding.front());
   }
   marginals.assign(gm->variables.size(), {});
   for (Variable* variable : gm->variables) {

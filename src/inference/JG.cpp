@@ -111,6 +111,14 @@ void JG::clear() {
   owned_nodes_.clear();
 }
 
+std::vector<std::vector<const JGNode*>> JG::nodesByVariable() const {
+  std::vector<std::vector<const JGNode*>> holding(gm->variables.size());
+  for (const JGNode* node : nodes) {
+    for (const Variable* variable : node->variables) holding[variable->id()].push_back(node);
+  }
+  return holding;
+}
+
 void JG::getGraph(const GM& model, Graph& g) const {
   const int count = isize(model.variables);
   Graph::Matrix matrix(count, std::vector<bool>(count));

@@ -30,6 +30,8 @@ class JG {
   /// Reads each variable's marginal from the first node that holds it; `find_nodes` looks for those anew.
   void updateMarginals(bool find_nodes);
 
+  /// For each variable, the nodes that now hold it, in order.
+  std::vector<std::vector<const JGNode*>> nodesByVariable() const;
   /// Joins the variables that share a node.
   void getGraph(const GM& model, Graph& g) const;
   void print(std::ostream& out) const;
@@ -45,7 +47,7 @@ class JG {
   int i_bound;
   int num_iterations;
   std::vector<JGNode*> nodes;
-  std::vector<JGNode*> var_nodes;
+  std::vector<const JGNode*> var_nodes;
   std::vector<Function> marginals;
 
  private:

@@ -75,9 +75,7 @@ void loadEncoding(Solver& solver, GM& gm) {
   vec<Lit> literals;
   for (const auto& clause : gm.sat_instance) {
     literals.clear();
-    for (int i = 0; i < clause->iVariableCount(); ++i) {
-      literals.push(Lit(clause->eConstrainedVariable(i), clause->bIsNegated(i)));
-    }
+    for (int i = 0; i < clause->iVariableCount(); ++i) literals.push(clause->xLiteral(i));
     solver.addClause(literals);
   }
 }
@@ -111,9 +109,7 @@ void GM::convertToSATUAI10() {
   sat_instance.vDestroy();
   sat_instance.vSetNumVariables(isize(sat_to_csp_variables));
   const ClauseSink store = [&](const std::vector<Lit>& clause) {
-    std::vector<std::int32_t> words(clause.size());
-    std::ranges::transform(clause, words.begin(), [](Lit p) { return RClause::iWord(p.var(), p.sign()); });
-    sat_instance.vAddClause(std::make_unique<RClause>(std::move(words), RClause::ESSENTIAL));
+    sat_instance.vAddClause(std::make_unique<RClause>(clause, RClause::ESSENTIAL, isize(clause)));
   };
   encodeZeros(*this, store);
   const std::vector<bool> with_zeros = variablesWithZeros(*this);
@@ -145,7 +141,7 @@ std::vector<std::vector<Function::Setting>> GM::openWideClauses() const {
   std::vector<std::vector<Function::Setting>> open;
   for (const std::vector<Lit>& clause : clauses) {
     if (isize(clause) <= max_clause_arity) continue;
-    auto falsifying = openPartOf(clause, clause_variables.empty() ? variables : clause_variables);
+    auto falsifying = openPartOf(clause, numberedByClauses());
     if (falsifying) open.push_back(std::move(*falsifying));
   }
   return open;

@@ -85,6 +85,7 @@ class GM {
   /// The removed ones get the id -1; the others keep their order and are renumbered.
   void removeVariables(const std::function<bool(const Variable&)>& unwanted);
   void renumberFunctions();
+  const Scope& numberedByClauses() const { return clause_variables.empty() ? variables : clause_variables; }
   /// Takes the assigned variables out of every function with a table, and folds the constants that result.
   void absorbAssignedValues();
   /// Makes `cn` a view with the same variables and those functions that hold a zero.

@@ -81,7 +81,7 @@ WeightBounds CutsetSampler::reweigh(const CutsetSample& sample) {
     const int var = sampled_[position];
     const int value = sample.values[position];
     proposal_.readRow(var, proposed_);
-    ensure(!proposed_[value].isZero(), "!func_table_lb[val].isZero()");
+    ensure(!entryOfGood(proposed_[value]).isZero(), "!func_table_lb[val].isZero()");
     multiplyInto(weight, correctionFor(var, value));
     store_->check(var, value, true);
     gm_.variables[var]->assign(value);

@@ -13,7 +13,7 @@ ORStore::ORStore(const GM& gm, const std::vector<int>& sampling_order)
 }
 
 void ORStore::reset() {
-  storage.assign(domain_sizes[0], {});
+  storage = std::deque<ORStoreNode>(domain_sizes[0]);
   next_pointer = 0;
   next_var = 0;
 }

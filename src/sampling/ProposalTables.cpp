@@ -7,12 +7,8 @@ namespace skeinwalk {
 ProposalTables::ProposalTables(const JG& jg, NodeChoice choice)
     : variables_(jg.gm->variables),
       choice_(choice),
-      nodes_holding_(variables_.size()),
-      given_(variables_.size()) {
-  for (const JGNode* node : jg.nodes) {
-    for (const Variable* variable : node->variables) nodes_holding_[variable->id()].push_back(node);
-  }
-}
+      nodes_holding_(jg.nodesByVariable()),
+      given_(variables_.size()) {}
 
 void ProposalTables::giveOnly(const Scope& variables) { given_ = flagsOf(idsOf(variables), isize(given_)); }
 

@@ -28,9 +28,8 @@ std::set<std::pair<int, int>> constraintEdges(const GM& gm) {
 
 void GM::writeSAT(const std::string& filename) const {
   // The clauses keep their numbering when variables leave the model, and the header must cover it.
-  const Scope& numbered = clause_variables.empty() ? variables : clause_variables;
   OutputFile out(filename);
-  out << "p cnf " << numbered.size() << ' ' << clauses.size() << '\n';
+  out << "p cnf " << numberedByClauses().size() << ' ' << clauses.size() << '\n';
   for (const std::vector<Lit>& clause : clauses) writeClause(out, clause);
   out.finish();
 }

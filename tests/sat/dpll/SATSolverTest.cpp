@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "sat/cdcl/Solver.h"
 #include "sat/dpll/Solving.h"
 
 namespace skeinwalk::dpll_testing {
@@ -113,6 +114,9 @@ TEST(SATSolver, GivesOneAnswerOnLargeFormulasHoweverItLearns) {
     Problem unlearned(formula);
     unlearned.solver._iLearnOrder = 0;
     const mpz_class count = unlearned.count();
+    Solver cdcl;
+    formula.loadInto(cdcl);
+    EXPECT_EQ(count > 0, cdcl.solve());
     satisfiable += count > 0 ? 1 : 0;
     for (int order = 1; order <= 4; ++order) {
       Problem problem(formula);

@@ -1,0 +1,168 @@
+#include <map>
+
+#include "inference/BE.h"
+#include "inference/BESAT.h"
+#include "inference/EliminationPlan.h"
+#include "inference/JT.h"
+#include "testing/Fixtures.h"
+#include "testing/Models.h"
+
+namespace skeinwalk {
+namespace {
+
+/// Observes a variable at its likeliest value, so that the model stays consistent.
+void observe(GM& gm, int var) {
+  const std::vector<double> sums = logSumsByEnumeration(gm, {gm.variables[var]});
+  gm.variables[var]->assign(static_cast<int>(std::ranges::max_element(sums) - sums.begin()));
+}
+
+TEST(BucketElimination, SumsAndMarginalsAgreeWithEnumeration) {
+  forEachModel(kAllShapes, 8, [](GM& gm) {
+    const std::vector<int> order = shuffledOrder(gm, 1);
+    Clusters clusters;
+    gm.getClusters(order, clusters);
+    JT tree(gm.variables, gm.functions, clusters, order);
+    for (const int next_observed : {2, 5, 0}) {
+      expectSameLog(BE(gm.variables, gm.functions, order).log_pe.log(), logSumByEnumeration(gm));
+      const BucketProp propagation(gm.variables, gm.functions, order);
+      Probabilities expected = marginalsByEnumeration(gm);
+      expectNear(probabilitiesOf(propagation.marginals), expected, 1e-9);
+
+      tree.propagate();
+      for (const Variable* variable : gm.variables) {
+        if (variable->isAssigned()) expected[variable->id()] = {1};
+      }
+      expectNear(probabilitiesOf(tree.marginals), expected, 1e-9);
+      observe(gm, next_observed);
+    }
+  });
+}
+
+TEST(BucketElimination, AVariableInNoFunctionCountsOnceAndIsUniform) {
+  GM gm;
+  gm.addVariable(2);
+  gm.addVariable(4);
+  addTable(gm, {0}, {1, 3});
+  addTable(gm, {}, {5});
+  const BucketProp propagation(gm.variables, gm.functions, {1, 0});
+  expectSameLog(propagation.log_pe.log(), std::log(20));
+  expectNear(probabilitiesOf(propagation.marginals), {{0.25, 0.75}, {0.25, 0.25, 0.25, 0.25}}, 1e-12);
+  EXPECT_CHECK_FAILS(BE(gm.variables, gm.functions, {}), "pos!=(int)order.size()");
+}
+
+/// Half the leaves pull the hub one way and half the other, so that every table on the way is lopsided far
+/// beyond the range of a double, and yet both values matter in the end.
+TEST(BucketElimination, LosesNothingToEntriesFarApart) {
+  GM gm;
+  gm.addVariable(2);
+  for (int leaf = 1; leaf <= 3000; ++leaf) {
+    gm.addVariable(2);
+    addTable(gm, {0, leaf},
+             leaf <= 1500 ? std::vector{1e-4L, 1.0L, 0.0L, 0.0L} : std::vector{0.0L, 0.0L, 1.0L, 1e-4L});
+  }
+  const BucketProp propagation(gm.variables, gm.functions, reversed(idsOf(gm.variables)));
+  expectSameLog(propagation.log_pe.log(), std::log(2) + 1500 * std::log(1e-4), 1e-6);
+  expectNear({valuesOf(propagation.marginals[0].table())}, {{0.5, 0.5}}, 1e-6);
+}
+
+TEST(EliminationPlan, AgreesWithEnumerationWhateverItRemembers) {
+  forEachModel(kAllShapes, 5, [](GM& gm) {
+    observe(gm, 3);
+    const Scope cutset = variablesAt(gm.variables, {0, 1, 4, 6});
+    const std::vector<double> sums = logSumsByEnumeration(gm, cutset);
+    for (const std::size_t bytes : {0, 600, 1 << 20}) {
+      EliminationPlan plan(gm.variables, gm.functions, shuffledOrder(gm, 2), {4, 0, 6, 1}, bytes);
+      std::mt19937 random(bytes);
+      for (int round = 0; round < 60; ++round) {
+        for (Variable* variable : cutset) {
+          if (round == 0 || random() % 3 == 0) variable->assign(random() % variable->domain_size());
+        }
+        expectSameLog(plan.evaluate().log(), sums[Variable::getValueAddress(cutset)]);
+      }
+      unassignAll(cutset);
+    }
+  });
+}
+
+/// Tables large enough for every kind of run, and a cutset too large to number its assignments.
+TEST(EliminationPlan, AgreesWithOneOffEliminationOnALargeModel) {
+  GM gm = randomModel(
+      {.variables = 100, .functions = 330, .arity = 3, .largest_domain = 3, .log10_spread = 8}, 1);
+  const std::vector<int> order = shuffledOrder(gm, 1);
+  const std::vector<int> cutset(order.begin() + 30, order.end());
+  EliminationPlan plan(gm.variables, gm.functions, order, cutset);
+  myRandom random;
+  for (int round = 0; round < 3; ++round) {
+    unassignAll(gm.variables);
+    for (const int var : cutset) gm.variables[var]->assign(random.gen.IRandomX(0, 1));
+    const LogDouble planned = plan.evaluate();
+    expectSameLog(planned.log(), BESample(gm.variables, gm.functions, order, random).log_pe.log());
+  }
+}
+
+TEST(BucketElimination, AgreesWithEnumerationOnWideClusters) {
+  forEachModel({{.name = "wide", .variables = 15, .functions = 24, .arity = 6, .zero_share = 0.02}}, 3,
+               [](GM& gm) {
+                 expectSameLog(BE(gm.variables, gm.functions, shuffledOrder(gm, 3)).log_pe.log(),
+                               logSumByEnumeration(gm));
+               });
+}
+
+TEST(BESample, DrawsFromThePosterior) {
+  forEachModel({kMixedDomains, kTinyWeights}, 1, [](GM& gm) {
+    constexpr int kSamples = 3000;
+    observe(gm, 1);
+    const Scope free = unassignedPart(gm.variables);
+    const Probabilities expected = marginalsByEnumeration(gm);
+    Probabilities shares = expected;
+    for (std::vector<double>& row : shares) std::ranges::fill(row, 0);
+    myRandom random;
+    for (int i = 0; i < kSamples; ++i) {
+      BESample(gm.variables, gm.functions, shuffledOrder(gm, 4), random);
+      for (const Function* function : gm.functions) ASSERT_FALSE(function->currentEntry().isZero());
+      for (const Variable* variable : gm.variables)
+        shares[variable->id()][variable->value()] += 1.0 / kSamples;
+      unassignAll(free);
+    }
+    expectNear(shares, expected, 0.03);
+  });
+  GM impossible = modelOf({1, {{1}, {-1}}});
+  myRandom random;
+  EXPECT_TRUE(BESample(impossible.variables, impossible.functions, {0}, random).log_pe.isZero());
+  EXPECT_FALSE(impossible.variables[0]->isAssigned());
+}
+
+TEST(ClauseEngines, CountAsEnumerationDoes) {
+  std::mt19937 random(1);
+  for (int round = 0; round < 100; ++round) {
+    Formula formula = randomFormula(random, 10, round % 25, 1 + round % 2, 4);
+    formula.clauses.push_back({3, 5, -3});
+    const GM gm = modelOf(formula);
+    gm.variables[0]->assign(1);
+    formula.clauses.push_back({1});
+    EXPECT_EQ(superhack(gm.variables, gm.clauses, shuffledOrder(gm, round)), formula.models().size());
+  }
+  GM large = modelOf({3000, {{1, 2}}});
+  EXPECT_NEAR(BESAT(large.variables, large.clauses, idsOf(large.variables)).log_count,
+              std::log(0.75) + 3000 * std::log(2), 1e-9);
+  large.addVariable(3);
+  EXPECT_REFUSED(BESAT(large.variables, large.clauses, idsOf(large.variables)), "variable 3000 has 3 values");
+}
+
+TEST(ClauseEngines, DrawEveryModelEquallyOften) {
+  const Formula formula{5, {{1, 2}, {-2, 3, 4}, {-1, -4}}};
+  const GM gm = modelOf(formula);
+  std::map<std::uint64_t, int> drawn;
+  myRandom random;
+  const std::vector<std::uint64_t> models = formula.models();
+  for (int i = 0; i < 400 * isize(models); ++i) {
+    BESampleSAT(gm.variables, gm.clauses, {2, 0, 4, 1, 3}, random);
+    ++drawn[Variable::getValueAddress(gm.variables)];
+    unassignAll(gm.variables);
+  }
+  EXPECT_EQ(drawn.size(), models.size());
+  for (const std::uint64_t model : models) EXPECT_NEAR(drawn[model], 400, 70);
+}
+
+}  // namespace
+}  // namespace skeinwalk

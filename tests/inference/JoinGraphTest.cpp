@@ -1,0 +1,124 @@
+#include <sstream>
+
+#include "inference/DRC.h"
+#include "inference/JG.h"
+#include "testing/Fixtures.h"
+#include "testing/Models.h"
+
+namespace skeinwalk {
+namespace {
+
+Probabilities beliefs(JG& jg) {
+  jg.updateMarginals(true);
+  return probabilitiesOf(jg.marginals);
+}
+
+TEST(JG, EveryFlavourIsExactWhenNoBucketIsSplit) {
+  for (const JG_TYPE type : {JG_LSS, JG_LS, JG_SS}) {
+    const std::vector<Shape> mild{kPositive, kWithZeros, kMixedDomains};
+    forEachModel(type == JG_LSS ? kAllShapes : mild, 4, [&](GM& gm) {
+      addTable(gm, {}, {1});
+      gm.addVariable(3);
+      JG jg(gm, 10, 10, shuffledOrder(gm, 1), type);
+      jg.propagate();
+      expectNear(beliefs(jg), marginalsByEnumeration(gm), 1e-9);
+      jg.num_iterations = 1;
+      jg.propagateDFS();
+      expectNear(beliefs(jg), marginalsByEnumeration(gm), 1e-9);
+    });
+  }
+}
+
+TEST(JG, OnALoopyGraphTheFlavoursAgreeAndZerosAreSound) {
+  forEachModel({kWithZeros, kMixedDomains}, 6, [](GM& gm) {
+    const auto beliefsBy = [&](JG_TYPE type) {
+      JG jg(gm, 3, 4, shuffledOrder(gm, 1), type);
+      jg.propagate();
+      return beliefs(jg);
+    };
+    const Probabilities approximate = beliefsBy(JG_LSS);
+    expectNear(beliefsBy(JG_SS), approximate, 1e-9);
+    expectNear(beliefsBy(JG_LS), approximate, 1e-9);
+    const Probabilities exact = marginalsByEnumeration(gm);
+    for (int var = 0; var < isize(exact); ++var) {
+      for (int value = 0; value < isize(exact[var]); ++value)
+        EXPECT_TRUE(approximate[var][value] > 0 || exact[var][value] == 0);
+    }
+  });
+}
+
+TEST(JG, SplitsBucketsFirstFitAndChainsThePieces) {
+  GM gm = modelOf({4, {{1, 2}, {1, 3}, {-1, 2}, {2, 3, 4}}});
+  JG jg(gm, 2, 30, {0, 1, 2, 3}, JG_LSS);
+  std::ostringstream text;
+  jg.printGraph(text);
+  EXPECT_EQ(
+      text.str(),
+      "num nodes = 6\n0 1 \n0 2 \n1 2 3 \n1 \n2 3 \n3 \n"
+      "0 1  vars = 0 \n3 0  vars = 1 \n0 1  vars = 0 \n4 1  vars = 2 \n2 3  vars = 1 \n4 2  vars = 2 3 \n"
+      "3 0  vars = 1 \n2 3  vars = 1 \n4 1  vars = 2 \n4 2  vars = 2 3 \n5 4  vars = 3 \n5 4  vars = 3 \n");
+  Graph graph;
+  jg.getGraph(gm, graph);
+  EXPECT_EQ(graph.getEdgeList(), (Graph::Lists{{1, 2}, {0, 2, 3}, {0, 1, 3}, {1, 2}}));
+
+  const Output output = outputOf([&] { jg.propagate(); });
+  EXPECT_THAT(output.err, testing::EndsWith("Iteration 9 Done\nIteration 10 Done\n"));
+  EXPECT_THAT(output.out, testing::StartsWith("Error = "));
+  jg.clear();
+  jg.print(text);
+  EXPECT_THAT(text.str(), testing::EndsWith("num nodes = 0\n"));
+}
+
+TEST(JG, GivesConditionalTablesUnderTheCurrentAssignment) {
+  for (const JG_TYPE type : {JG_LSS, JG_LS}) {
+    GM gm = modelOf({4, {}});
+    addTable(gm, {0, 1, 2}, {9, 9, 9, 9, 1, 3, 0, 4});
+    JG jg(gm, 3, 2, {0, 1, 2, 3}, type);
+    gm.variables[2]->assign(1);
+    jg.propagate();
+    CPT table;
+    jg.nodes[0]->getCF(variablesAt(gm.variables, {1, 3}), gm.variables[0], table);
+    EXPECT_EQ(idsOf(table.cond_variables()), std::vector{1});
+    expectNear({valuesOf(table.table())}, {{0.25, 0.75, 0, 1}}, 1e-12);
+    EXPECT_CHECK_FAILS(jg.nodes[0]->getCF({}, gm.variables[2], table), "!marg_vars.empty()");
+  }
+}
+
+TEST(JG, BeliefUpdateStopsOnAnInconsistentModel) {
+  GM gm = modelOf({2, {{1}, {-1, 2}, {-2}}});
+  JG jg(gm, 2, 2, {0, 1}, JG_LS);
+  EXPECT_REFUSED(jg.propagate(), "the model has no consistent assignment");
+}
+
+TEST(DRC, RefusesOnlyDeadEndsAndWithALargeBoundAllOfThem) {
+  forEachModel({kWithZeros, kMixedDomains}, 6, [](GM& gm) {
+    addTable(gm, {}, {1});
+    const std::vector<int> order = shuffledOrder(gm, 1);
+    const DRC weak(gm, 2, order);
+    const DRC complete(gm, 10, order);
+    for (const int var : reversed(order)) {
+      const std::vector<double> sums = logSumsByEnumeration(gm, {gm.variables[var]});
+      int possible = -1;
+      for (int value = 0; value < isize(sums); ++value) {
+        EXPECT_EQ(complete.isConsistent(var, value), std::isfinite(sums[value]));
+        EXPECT_TRUE(weak.isConsistent(var, value) || std::isinf(sums[value]));
+        if (std::isfinite(sums[value])) possible = value;
+      }
+      gm.variables[var]->assign(possible);
+    }
+  });
+}
+
+TEST(DRC, ReportsReducedDomainsAndContradictions) {
+  const GM gm = modelOf({3, {{1, 2}, {-1, 2}, {1, 3}}});
+  std::vector<bool> domain;
+  EXPECT_EQ(outputOf([&] {
+              DRC(gm, 2, {0, 1, 2}).domainConsistency(1, domain);
+            }).out,
+            "Domain of variable 1Reduced\n");
+  EXPECT_THAT(domain, testing::ElementsAre(false, true));
+  EXPECT_REFUSED(DRC(modelOf({2, {{1, 2}, {-1, 2}, {-2}}}), 2, {0, 1}), "All zeros \n");
+}
+
+}  // namespace
+}  // namespace skeinwalk

@@ -1,0 +1,184 @@
+#include <iomanip>
+
+#include "model/Encoding.h"
+#include "sampling/ConsistentSampler.h"
+#include "sampling/RBSkeinwalk.h"
+#include "sampling/RB_IJGP_Sampler.h"
+#include "sampling/Setups.h"
+
+namespace skeinwalk {
+namespace {
+
+using Estimator = std::function<void(GM&, PoorSetup&, long seconds)>;
+
+const std::pair<const char*, Estimator> kProbabilityEstimators[] = {
+    {"computePEApp",
+     [](GM& gm, PoorSetup& s, long seconds) {
+       RBSkeinwalk(s.out).computePEApp(gm, s.jg, 0, s.order, seconds, s.sampled, 1);
+     }},
+    {"computePE, filtered",
+     [](GM& gm, PoorSetup& s, long seconds) {
+       s.out << RB_IJGP_Sampler::computePE(gm, s.jg, 0, s.order, s.sampled, seconds);
+     }},
+    {"computePE, plain",
+     [](GM& gm, PoorSetup& s, long seconds) {
+       gm.mode = NO_ZEROS;
+       s.out << RB_IJGP_Sampler::computePE(gm, s.jg, 0, s.order, s.sampled, seconds);
+     }},
+};
+
+const std::pair<const char*, Estimator> kMarginalEstimators[] = {
+    {"computeBeliefsApp_Improved",
+     [](GM& gm, PoorSetup& s, long seconds) {
+       RBSkeinwalk(s.out).computeBeliefsApp_Improved(gm, s.jg, 0, s.order, seconds, s.sampled, 1, s.clusters);
+     }},
+    {"computeBeliefsApp",
+     [](GM& gm, PoorSetup& s, long seconds) {
+       RBSkeinwalk(s.out).computeBeliefsApp(gm, s.jg, 0, s.order, seconds, s.sampled, 1);
+     }},
+    {"computeBeliefs_Improved",
+     [](GM& gm, PoorSetup& s, long seconds) {
+       RB_IJGP_Sampler().computeBeliefs_Improved(gm, s.jg, 0, s.order, s.clusters, s.sampled, seconds, s.out);
+     }},
+};
+
+std::string estimate(const Estimator& estimator, GM& gm, const std::vector<int>& cutset, long seconds) {
+  PoorSetup setup(gm, cutset);
+  setup.out << std::setprecision(12);
+  estimator(gm, setup, seconds);
+  EXPECT_EQ(unassignedPart(gm.variables), gm.variables);
+  return setup.out.str();
+}
+
+TEST(Estimators, ProbabilitiesConvergeFarBelowTheFloor) {
+  for (const auto& [name, estimator] : kProbabilityEstimators) {
+    SCOPED_TRACE(name);
+    GM gm = deadEndModel(-900);
+    gm.foldConstant(Double(0.01));
+    EXPECT_NEAR(std::stod(estimate(estimator, gm, kDeadEndCutset, 2)), log10SumByEnumeration(gm), 0.03);
+  }
+}
+
+TEST(Estimators, MarginalsConvergeFarAboveTheRange) {
+  for (const auto& [name, estimator] : kMarginalEstimators) {
+    SCOPED_TRACE(name);
+    GM gm = deadEndModel(900);
+    expectNear(parseMarginals(estimate(estimator, gm, kDeadEndCutset, 3)), marginalsByEnumeration(gm), 0.06);
+  }
+}
+
+/// The second variable's value 0 is refuted after the first has taken 1, whether it is drawn or not.
+TEST(Estimators, RefutedValuesThatAreNotDrawnDoNotBiasTheMarginals) {
+  GM gm = modelOf({3, {{-1, 2, 3}, {-1, 2, -3}}});
+  gm.copy_of_variables = gm.variables;
+  GM without_knowledge;
+  without_knowledge.variables = gm.variables;
+  JG uniform(without_knowledge, 1, 0, {2, 1, 0}, JG_LSS);
+  std::vector<int> sampled{0, 1};
+  std::ostringstream out;
+  RBSkeinwalk(out).computeBeliefsApp_Improved(gm, uniform, 0, {2, 1, 0}, 1, sampled, 1,
+                                              {{0, 1, 2}, {0, 1}, {0}});
+  EXPECT_NEAR(parseMarginals(out.str())[0][1], 1.0 / 3, 0.025);
+}
+
+TEST(Estimators, AnEmptyCutsetIsExactAtOnceAndAnUnsatisfiableModelIsZero) {
+  constexpr long kNeverReached = 1000000;
+  const auto unsatisfiable = [] {
+    GM gm = modelOf({2, {{1, 2}, {1, -2}, {-1, 2}, {-1, -2}}});
+    gm.copy_of_variables = gm.variables;
+    return gm;
+  };
+  for (const auto& [name, estimator] : kProbabilityEstimators) {
+    SCOPED_TRACE(name);
+    GM gm = deadEndModel();
+    EXPECT_NEAR(std::stod(estimate(estimator, gm, {}, kNeverReached)), log10SumByEnumeration(gm), 1e-9);
+    gm = unsatisfiable();
+    EXPECT_THAT(estimate(estimator, gm, {0}, 0), testing::StartsWith("-inf"));
+  }
+  for (const auto& [name, estimator] : kMarginalEstimators) {
+    SCOPED_TRACE(name);
+    GM gm = deadEndModel();
+    expectNear(parseMarginals(estimate(estimator, gm, {}, kNeverReached)), marginalsByEnumeration(gm), 1e-9);
+    gm = unsatisfiable();
+    EXPECT_EQ(estimate(estimator, gm, {0}, 0), "2 2 0.0 0.0 2 0.0 0.0 \n");
+  }
+}
+
+/// Replays the draws from the proposal's tables and the generator, with enumeration as the consistency test.
+TEST(ConsistentSampler, DrawsAndWeighsAsPlainRejectionDoes) {
+  GM gm = deadEndModel();
+  PoorSetup setup(gm, kDeadEndCutset);
+  POS proposal(&gm, putCutsetLast(setup.order, setup.sampled), &setup.jg);
+  PrefixSolver solver = prefixSolverFor(gm);
+  ConsistentSampler sampler(solver, gm, setup.jg, 0, setup.order, setup.sampled, 1);
+  myRandom random;
+  int rejections = 0;
+  for (int i = 0; i < 30; ++i) {
+    const CutsetSample sample = sampler.draw();
+    unassignAll(gm.variables);
+    double probability = 1;
+    for (const int var : setup.sampled) {
+      const std::vector<double> sums = logSumsByEnumeration(gm, {gm.variables[var]});
+      std::vector<Double> row;
+      proposal.getFunction(var)->readRow(gm.variables[var], row);
+      int value = generateSample(row, random, true);
+      for (; std::isinf(sums[value]); ++rejections) {
+        row[value] = Double();
+        value = generateSample(row, random, true);
+      }
+      double consistent = 0;
+      for (int other = 0; other < isize(row); ++other)
+        consistent += std::isinf(sums[other]) ? 0 : row[other].value;
+      probability *= row[value].value / consistent;
+      gm.variables[var]->assign(value);
+    }
+    ASSERT_EQ(sample.values, currentValues(variablesAt(gm.variables, setup.sampled)));
+    EXPECT_TRUE(sample.settled);
+    expectSameLog(sample.correction.upper.log(), -std::log(probability));
+  }
+  EXPECT_GT(rejections, 10);
+}
+
+/// Value 0 of the last variable would need eight pigeons in seven holes, which no short test can refute.
+GM hardToRefute() {
+  Formula formula = pigeonFormula(7);
+  ++formula.variables;
+  for (std::vector<int>& clause : formula.clauses) clause.push_back(formula.variables);
+  GM gm = modelOf(formula);
+  addTable(gm, {formula.variables - 1}, {0.01, 0.99});
+  return gm;
+}
+
+TEST(ConsistentSampler, UndecidedValuesBracketTheWeightUntilTheyAreDecided) {
+  GM gm = hardToRefute();
+  GM only_prior;
+  only_prior.variables = gm.variables;
+  only_prior.functions = {gm.functions.back()};
+  const std::vector<int> order = idsOf(gm.variables);
+  JG jg(only_prior, 1, 0, order, JG_LSS);
+  jg.propagate();
+  std::vector<int> sampled = order;
+  PrefixSolver solver = prefixSolverFor(gm);
+  ConsistentSampler sampler(solver, gm, jg, 0, order, sampled, 0);
+
+  const CutsetSample first = sampler.draw();
+  ASSERT_FALSE(first.settled);
+  const double truth = 56 * std::log(2);
+  expectSameLog(first.correction.lower.log(), truth);
+  expectSameLog(first.correction.upper.log(), truth - std::log(0.99));
+  EXPECT_EQ(purgeORStore(sampler, {first}).upper, first.correction.upper);
+  while (!sampler.draw().settled) continue;
+  expectSameLog(purgeORStore(sampler, {first}).upper.log(), truth);
+
+  // With one sample the answer lies midway; with many, the early ones have been settled too.
+  for (const auto& [seconds, share] : {std::pair{0, (0.99 + 1) / 2}, std::pair{3, 0.99}}) {
+    unassignAll(gm.variables);
+    std::ostringstream out;
+    out << std::setprecision(12);
+    RBSkeinwalk(out).computePEApp(gm, jg, 0, order, seconds, sampled, 0);
+    EXPECT_NEAR(std::stod(out.str()), std::log10(share) + 56 * std::log10(2), 1e-9);
+  }
+}
+
+}  // namespace
+}  // namespace skeinwalk

@@ -1,0 +1,99 @@
+#include "sampling/IJGPSamplingHelper.h"
+#include "sampling/ORStore.h"
+#include "sampling/Setups.h"
+
+namespace skeinwalk {
+namespace {
+
+using testing::ElementsAre;
+
+std::vector<int> scopeOf(OS& proposal, int var) { return idsOf(proposal.getFunction(var)->variables()); }
+
+TEST(Proposal, EachKindChoosesItsNodeAndItsEpsilon) {
+  GM gm = modelOf({5, {}});
+  addTable(gm, {0, 1, 2}, {1, 1, 1, 1, 1, 1, 1, 1});
+  addTable(gm, {3}, {1e-9, 1});
+  JG jg(gm, 3, 5, {0, 1, 2, 3, 4}, JG_LSS);  // Nodes {0, 1, 2}, {1, 2}, {2} and {3}.
+  jg.propagate();
+  const std::vector<int> order{2, 1, 0, 3, 4};
+
+  POS pos(&gm, order, &jg);
+  EXPECT_THAT(scopeOf(pos, 2), ElementsAre(2));
+  EXPECT_THAT(scopeOf(pos, 1), ElementsAre(1));
+  expectNear({valuesOf(pos.getFunction(3)->table()), valuesOf(pos.getFunction(4)->table())},
+             {{0.005 / 1.005, 1 / 1.005}, {0.5, 0.5}}, 1e-8);
+
+  const Output output = outputOf([&] {
+    COS cos(&gm, order, &jg);
+    EXPECT_THAT(scopeOf(cos, 2), ElementsAre(0, 1, 2));
+    EXPECT_THAT(scopeOf(cos, 1), ElementsAre(0, 1));
+    expectNear({valuesOf(cos.getFunction(3)->table())}, {{0.1 / 1.1, 1 / 1.1}}, 1e-8);
+  });
+  EXPECT_EQ(output.out, "invalid value for var = 4\n");
+
+  COSP one_block(&gm, order, &jg, 0);
+  EXPECT_THAT(scopeOf(one_block, 4), ElementsAre(4));
+  EXPECT_THAT(scopeOf(one_block, 2), ElementsAre(0, 1, 2));
+}
+
+TEST(Proposal, RepropagatingOnATreeDrawsFromThePosterior) {
+  GM gm = randomModel(kWithZeros, 2);
+  const std::vector<int> order = shuffledOrder(gm, 1);
+  JG jg(gm, 10, 10, order, JG_LSS);
+  const IJGPSamplingHelper helper(&gm, &jg, 250, order, POS_SAMPLER);
+  EXPECT_EQ(helper.p, 100);
+  myRandom random;
+  for (const int var : reversed(order)) {
+    int value = 0;
+    Double weight;
+    helper.sampler->getSample(var, value, weight, random);
+    EXPECT_NEAR(weight.value, marginalsByEnumeration(gm)[var][value], 1e-9);
+    gm.variables[var]->assign(value);
+  }
+}
+
+TEST(Proposal, TheFilterRemovesDeadEndsAndOwnsUpToOne) {
+  GM gm = modelOf({3, {{-1, 2}, {-1, -2}, {3, 2}, {3, -2}}});
+  const std::vector<int> order{1, 0, 2};
+  JG jg(gm, 2, 0, order, JG_LSS);
+  jg.propagate();
+  COS cos(&gm, order, &jg);
+  myRandom random;
+  int value = -1;
+  Double weight;
+  for (int i = 0; i < 20; ++i) {
+    cos.getSample(2, value, weight, random);
+    ASSERT_TRUE(value == 1 && weight.value == 1);
+  }
+  gm.variables[2]->assign(1);
+  gm.variables[0]->assign(1);
+  cos.getSample(1, value, weight, random);
+  EXPECT_TRUE(value == 0 && weight.isZero());
+}
+
+TEST(ORStore, KeepsEachPathsKnowledgeApart) {
+  GM gm;
+  gm.addVariable(2);
+  gm.addVariable(3);
+  ORStore store(gm, {1, 0});
+  for (int repeat = 0; repeat < 2; ++repeat) {
+    store.AddAssignment(1, 2);
+    store.AddNoGood(0, 0);
+    store.AddAssignment(0, 1);
+    EXPECT_EQ(store.bytes(), 5 * 8);
+  }
+  store.AddAssignment(1, 0);
+  EXPECT_EQ(store.check(0, 0, false), DONTKNOW);
+  store.AddAssignment(0, 0);
+  EXPECT_EQ(store.check(1, 2, true), CONSISTENT);
+  EXPECT_EQ(store.check(0, 0, false), INCONSISTENT);
+  EXPECT_CHECK_FAILS(store.AddGood(0, 0), "storage[next_pointer+val].v == DONTKNOW ||");
+  EXPECT_CHECK_FAILS(store.check(1, 0, false), "sampling_order[next_var]==var");
+  store.reset();
+  EXPECT_EQ(store.check(1, 2, false), DONTKNOW);
+  EXPECT_EQ(store.bytes(), 3 * 8);
+  EXPECT_CHECK_FAILS(ORStore(gm, {}), "!sampling_order.empty()");
+}
+
+}  // namespace
+}  // namespace skeinwalk
