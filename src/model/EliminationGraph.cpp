@@ -9,10 +9,11 @@ namespace skeinwalk {
 
 EliminationGraph::EliminationGraph(const std::vector<int>& weights)
     : vertices_(weights.size()),
+      scores_(weights.size()),
       changed_(indicesBelow(isize(weights))),
-      // Grows with the graph, so that a matrix row never dwarfs the list that it stands beside.
+      // Grows with the graph, so that a bit set never dwarfs the list that it stands beside.
       longest_searched_list_(std::max(16, isize(weights) / 1024)) {
-  for (int vertex = 0; vertex < isize(weights); ++vertex) vertices_[vertex].weight = weights[vertex];
+  for (int vertex = 0; vertex < isize(weights); ++vertex) scores_[vertex].weight = weights[vertex];
 }
 
 void EliminationGraph::connect(const std::vector<int>& clique) {
@@ -25,45 +26,55 @@ void EliminationGraph::connect(const std::vector<int>& clique) {
 
 std::vector<int> EliminationGraph::eliminate(int vertex) {
   Vertex& leaving = vertices_.at(vertex);
-  ensure(!leaving.eliminated, "!processed[*a]");
+  ensure(!isEliminated(vertex), "!processed[*a]");
   dropEliminatedNeighbours(leaving);
   std::ranges::sort(leaving.neighbours);
-  if (leaving.fill != 0) connect(leaving.neighbours);
-  leaving.eliminated = true;
+  if (fill(vertex) != 0) connect(leaving.neighbours);
+  scores_[vertex].eliminated = true;
 
+  const std::int64_t weight = scores_[vertex].weight;
   for (const int index : leaving.neighbours) {
     Vertex& neighbour = vertices_[index];
-    neighbour.neighbour_weight -= leaving.weight;
+    neighbour.neighbour_weight -= weight;
     // The pairs that go are those of the leaving vertex with this one's neighbours outside the new clique.
-    const std::int64_t inside = leaving.neighbour_weight - neighbour.weight;
-    neighbour.fill -= leaving.weight * (neighbour.neighbour_weight - inside);
+    const std::int64_t inside = leaving.neighbour_weight - scores_[index].weight;
+    scores_[index].fill -= weight * (neighbour.neighbour_weight - inside);
+    if (neighbour.adjacent.hasStorage()) neighbour.adjacent.erase(vertex);
     if (2 * --neighbour.degree < isize(neighbour.neighbours)) dropEliminatedNeighbours(neighbour);
     markChanged(index);
   }
-  leaving.adjacent = std::vector<bool>();
+  leaving.adjacent = BitSet();
   return std::move(leaving.neighbours);
 }
 
 std::vector<int> EliminationGraph::takeChanged() {
-  for (const int vertex : changed_) vertices_[vertex].changed = false;
+  for (const int vertex : changed_) scores_[vertex].changed = false;
   std::erase_if(changed_, [&](int vertex) { return isEliminated(vertex); });
   return std::exchange(changed_, {});
 }
 
 bool EliminationGraph::areAdjacent(int a, int b) const {
-  if (!vertices_[a].adjacent.empty()) return vertices_[a].adjacent[b];
-  if (!vertices_[b].adjacent.empty()) return vertices_[b].adjacent[a];
+  if (vertices_[a].adjacent.hasStorage()) return vertices_[a].adjacent.contains(b);
+  if (vertices_[b].adjacent.hasStorage()) return vertices_[b].adjacent.contains(a);
   return contains(vertices_[a].neighbours, b);
 }
 
 void EliminationGraph::addEdge(int a, int b) {
   if (degree(a) < degree(b)) std::swap(a, b);
+  const std::int64_t pair_weight = std::int64_t{scores_[a].weight} * scores_[b].weight;
   std::int64_t common_weight = 0;
-  for (const int other : vertices_[b].neighbours) {
-    if (!areAdjacent(a, other) || isEliminated(other)) continue;
-    common_weight += vertices_[other].weight;
-    vertices_[other].fill -= vertices_[a].weight * vertices_[b].weight;
+  const auto countCommon = [&](int other) {
+    common_weight += scores_[other].weight;
+    scores_[other].fill -= pair_weight;
     markChanged(other);
+  };
+  const bool worth_bit_sets = degree(b) > longest_searched_list_ && degree(b) > isize(vertices_) / 128;
+  if (worth_bit_sets) {
+    vertices_[a].adjacent.forEachCommon(vertices_[b].adjacent, countCommon);
+  } else {
+    for (const int other : vertices_[b].neighbours) {
+      if (!isEliminated(other) && areAdjacent(a, other)) countCommon(other);
+    }
   }
   addNeighbour(a, b, common_weight);
   addNeighbour(b, a, common_weight);
@@ -71,14 +82,16 @@ void EliminationGraph::addEdge(int a, int b) {
 
 void EliminationGraph::addNeighbour(int vertex, int neighbour, std::int64_t common_weight) {
   Vertex& host = vertices_[vertex];
-  host.fill += vertices_[neighbour].weight * (host.neighbour_weight - common_weight);
-  host.neighbour_weight += vertices_[neighbour].weight;
+  scores_[vertex].fill += scores_[neighbour].weight * (host.neighbour_weight - common_weight);
+  host.neighbour_weight += scores_[neighbour].weight;
   ++host.degree;
   host.neighbours.push_back(neighbour);
-  if (!host.adjacent.empty()) {
-    host.adjacent[neighbour] = true;
+  if (host.adjacent.hasStorage()) {
+    host.adjacent.insert(neighbour);
   } else if (host.degree > longest_searched_list_) {
-    host.adjacent = flagsOf(host.neighbours, isize(vertices_));
+    dropEliminatedNeighbours(host);
+    host.adjacent = BitSet(isize(vertices_));
+    for (const int other : host.neighbours) host.adjacent.insert(other);
   }
   markChanged(vertex);
 }
@@ -88,7 +101,9 @@ void EliminationGraph::dropEliminatedNeighbours(Vertex& vertex) {
 }
 
 void EliminationGraph::markChanged(int vertex) {
-  if (!std::exchange(vertices_[vertex].changed, true)) changed_.push_back(vertex);
+  if (scores_[vertex].changed) return;
+  scores_[vertex].changed = true;
+  changed_.push_back(vertex);
 }
 
 }  // namespace skeinwalk

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "support/BitSet.h"
+
 namespace skeinwalk {
 
 /// An undirected graph from which vertices are eliminated one by one; every ordering runs on it.
@@ -20,9 +22,8 @@ class EliminationGraph {
   /// Connects the vertex's neighbours and removes it. Gives those neighbours, ascending.
   std::vector<int> eliminate(int vertex);
 
-  bool isEliminated(int vertex) const { return vertices_[vertex].eliminated; }
   int degree(int vertex) const { return vertices_[vertex].degree; }
-  std::int64_t fill(int vertex) const { return vertices_[vertex].fill; }
+  std::int64_t fill(int vertex) const { return scores_[vertex].fill; }
 
   /// The remaining vertices whose degree or fill may have changed since the last call; at first, all.
   std::vector<int> takeChanged();
@@ -30,15 +31,20 @@ class EliminationGraph {
  private:
   struct Vertex {
     std::vector<int> neighbours;  ///< Unordered. Eliminated ones linger until they are half of the list.
-    std::vector<bool> adjacent;   ///< A row of the adjacency matrix, once the list is too long to search.
-    std::int64_t weight = 0;
+    BitSet adjacent;              ///< The same without those, once the list is too long to search.
     std::int64_t neighbour_weight = 0;
-    std::int64_t fill = 0;
     int degree = 0;
-    bool eliminated = false;
+  };
+  /// What a new edge touches in each common neighbour of its ends. On a dense graph that is nearly all the
+  /// work, so it is kept small and apart.
+  struct Score {
+    std::int64_t fill = 0;
+    int weight = 0;
     bool changed = true;
+    bool eliminated = false;
   };
 
+  bool isEliminated(int vertex) const { return scores_[vertex].eliminated; }
   bool areAdjacent(int a, int b) const;
   void addEdge(int a, int b);
   void addNeighbour(int vertex, int neighbour, std::int64_t common_weight);
@@ -46,6 +52,7 @@ class EliminationGraph {
   void markChanged(int vertex);
 
   std::vector<Vertex> vertices_;
+  std::vector<Score> scores_;
   std::vector<int> changed_;
   int longest_searched_list_;
 };

@@ -12,7 +12,7 @@
 namespace skeinwalk {
 namespace {
 
-constexpr int kBlockSize = 1 << 20;
+constexpr int kBlockSize = 1 << 16;
 
 /// The end of the input shows as the byte 0xFF.
 [[noreturn]] void failAt(int character) {

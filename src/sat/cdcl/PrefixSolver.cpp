@@ -128,6 +128,14 @@ lbool PrefixSolver::searchAfresh(int max_restarts) {
   return status;
 }
 
+/// Has the next search decide the other variables first, and as true. It leaves no witness until then.
+void PrefixSolver::steerAwayFrom(const std::vector<bool>& seen) {
+  for (int var = 0; var < isize(seen); ++var) {
+    giveWitness(Lit(var, seen[var]));
+    if (!seen[var]) solver_.bumpVariable(var);
+  }
+}
+
 std::vector<bool> PrefixSolver::possiblyTrue() {
   ensure(prefix().empty(), "prefix().empty()");
   const int count = solver_.variableCount();
@@ -145,7 +153,7 @@ std::vector<bool> PrefixSolver::possiblyTrue() {
   // A model proves every variable that it makes true. While whole models, steered towards the variables
   // not yet seen, still prove many, they are cheaper than one repair per variable.
   while (harvest() > count / 64) {
-    for (int var = 0; var < count; ++var) giveWitness(Lit(var, seen[var]));
+    steerAwayFrom(seen);
     searchAfresh(kNoLimit);
   }
   for (int var = 0; var < count; ++var) {

@@ -58,6 +58,7 @@ class PrefixSolver {
   Lit nextRepair(Cursor& cursor) const;
   Lit literalToMend(const Clause& clause) const;
   lbool searchAfresh(int max_restarts);
+  void steerAwayFrom(const std::vector<bool>& seen);
 
   Solver solver_;
   std::vector<int> first_occurrence_;  ///< Per literal, where its clauses start in `occurrences_`.
