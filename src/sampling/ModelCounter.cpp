@@ -6,6 +6,7 @@
 #include "sat/dpll/SATSolver.h"
 #include "support/ChildProcess.h"
 #include "support/OutputFile.h"
+#include "support/Silence.h"
 #include "support/TokenReader.h"
 
 namespace skeinwalk {
@@ -13,18 +14,6 @@ namespace {
 
 constexpr const char* kFormulaFile = "sat_tmp.cnf";
 constexpr const char* kCountFile = "t";
-
-/// Discards standard output for as long as it lives.
-class Silence {
- public:
-  Silence() : buffer_(std::cout.rdbuf(nullptr)) {}
-  ~Silence() { std::cout.rdbuf(buffer_); }
-  Silence(const Silence&) = delete;
-  Silence& operator=(const Silence&) = delete;
-
- private:
-  std::streambuf* buffer_;
-};
 
 void writeFormula(const GM& gm, const vec<Lit>& units) {
   OutputFile file(kFormulaFile);
@@ -35,7 +24,7 @@ void writeFormula(const GM& gm, const vec<Lit>& units) {
 }
 
 bool runOwnCounter() {
-  const Silence quiet;
+  const Silence quiet(std::cout);
   SATInstance formula;
   if (!formula.bReadDimacs(kFormulaFile)) return false;
   SATSolver solver(&formula);

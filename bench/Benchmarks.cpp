@@ -1,0 +1,112 @@
+#include <benchmark/benchmark.h>
+
+#include "GeneratedModels.h"
+#include "andor/PseudoTree.h"
+#include "driver/UAI2010Parameters.h"
+#include "inference/BE.h"
+#include "inference/EliminationPlan.h"
+#include "model/Encoding.h"
+#include "sampling/ConsistentSampler.h"
+
+namespace skeinwalk {
+namespace {
+
+using benchmark::Counter;
+using benchmark::State;
+
+constexpr long kShortBudget = 7;
+
+/// The arguments are a grid's width and height.
+GM gridOf(const State& state) {
+  return independentSets(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+}
+
+void reportTimePer(State& state, const char* unit, double per_iteration) {
+  state.counters[unit] = Counter(per_iteration, Counter::kIsIterationInvariantRate | Counter::kInvert);
+}
+
+/// The yardstick for the next benchmark: two tables multiplied, and a two-valued variable summed out.
+void bareMultiplyAdd(State& state) {
+  constexpr int kSums = 512;
+  const std::vector<double> a(2 * kSums, 0.3);
+  const std::vector<double> b(2 * kSums, 0.9);
+  std::vector<double> sums(kSums);
+  for (auto _ : state) {
+    for (int i = 0; i < kSums; ++i) sums[i] = a[i] * b[i] + a[kSums + i] * b[kSums + i];
+    benchmark::DoNotOptimize(sums.data());
+    benchmark::ClobberMemory();
+  }
+  reportTimePer(state, "per entry", 2 * kSums);
+}
+BENCHMARK(bareMultiplyAdd);
+
+/// Planning included.
+void bucketElimination(State& state) {
+  const Quiet quiet;
+  const GM gm = gridOf(state);
+  std::vector<int> order;
+  Clusters clusters;
+  double entries = 0;
+  gm.getLexOrdering(order, clusters, entries);
+  for (auto _ : state) benchmark::DoNotOptimize(BE(gm.variables, gm.functions, order).log_pe.value);
+  reportTimePer(state, "per entry", entries);
+}
+BENCHMARK(bucketElimination)->ArgsProduct({{8, 12, 15}, {30}})->Unit(benchmark::kMillisecond);
+
+void sampling(State& state) {
+  const Quiet quiet;
+  GM gm = gridOf(state);
+  UAI2010Parameters parameters(gm, kShortBudget, "PR");
+  JG jg(gm, parameters.i_bound, parameters.num_iterations, parameters.order, JG_LSS);
+  jg.propagate();
+  PrefixSolver solver = prefixSolverFor(gm);
+  ConsistentSampler sampler(solver, gm, jg, 0, parameters.sampling_order, parameters.sampled, 1);
+  EliminationPlan rest(gm.variables, gm.functions, parameters.sampling_order, parameters.sampled);
+  for (auto _ : state) {
+    const LogDouble correction = sampler.draw().correction.upper;
+    benchmark::DoNotOptimize((correction * rest.evaluate()).value);
+  }
+  state.counters["samples"] = Counter(1, Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(sampling)->ArgsProduct({{20}, {20, 80, 320}})->Unit(benchmark::kMicrosecond);
+
+void joinGraphPropagation(State& state) {
+  const Quiet quiet;
+  GM gm = gridOf(state);
+  const UAI2010Parameters parameters(gm, kShortBudget, "PR");
+  JG jg(gm, parameters.i_bound, parameters.num_iterations, parameters.order, JG_LSS);
+  for (auto _ : state) jg.propagate();
+  reportTimePer(state, "per variable", isize(gm.variables));
+}
+BENCHMARK(joinGraphPropagation)->ArgsProduct({{20}, {20, 80, 320}})->Unit(benchmark::kMillisecond);
+
+void minFill(State& state) {
+  const Quiet quiet;
+  const GM gm = gridOf(state);
+  std::vector<int> order;
+  Clusters clusters;
+  double entries = 0;
+  for (auto _ : state) gm.getMinFillOrdering(order, clusters, entries);
+  reportTimePer(state, "per variable", isize(gm.variables));
+}
+BENCHMARK(minFill)->ArgsProduct({{1, 20}, {500, 2000, 8000}})->Unit(benchmark::kMillisecond);
+
+/// Every value is possible, so the model stays the same from one run to the next.
+void domainReduction(State& state) {
+  const Quiet quiet;
+  GM gm = gridOf(state);
+  for (auto _ : state) gm.reduceDomains();
+  reportTimePer(state, "per variable", isize(gm.variables));
+}
+BENCHMARK(domainReduction)->ArgsProduct({{8}, {1000, 4000, 16000}})->Unit(benchmark::kMillisecond);
+
+void pseudoTree(State& state) {
+  const GM gm = gridOf(state);
+  Graph graph;
+  graph.makeGraph(&gm);
+  for (auto _ : state) benchmark::DoNotOptimize(PseudoTree(gm, graph, idsOf(gm.variables)).root);
+}
+BENCHMARK(pseudoTree)->Args({1, 2000})->Args({40, 50})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace skeinwalk

@@ -1,0 +1,99 @@
+#include "GeneratedModels.h"
+
+#include <cmath>
+#include <map>
+
+namespace skeinwalk {
+namespace {
+
+GM coinFlips(int count) {
+  GM gm;
+  gm.type = MARKOV;
+  gm.mode = DET;
+  for (int i = 0; i < count; ++i) gm.addFunction(Function::uniform(gm.addVariable(2)));
+  return gm;
+}
+
+void addClause(GM& gm, const std::vector<Lit>& clause) {
+  gm.addFunction(Function::clause(clause, gm.variables, gm.max_clause_arity));
+}
+
+void addExactlyOne(GM& gm, const std::vector<Lit>& literals) {
+  addClause(gm, literals);
+  for (int i = 0; i < isize(literals); ++i) {
+    for (int j = 0; j < i; ++j) addClause(gm, {~literals[i], ~literals[j]});
+  }
+}
+
+}  // namespace
+
+GM independentSets(int width, int height) {
+  GM gm = coinFlips(width * height);
+  for (int cell = 0; cell < width * height; ++cell) {
+    if (cell % width > 0) addClause(gm, {~Lit(cell), ~Lit(cell - 1)});
+    if (cell >= width) addClause(gm, {~Lit(cell), ~Lit(cell - width)});
+  }
+  return gm;
+}
+
+GM dominoTilings(int side) {
+  GM gm = coinFlips(2 * side * (side - 1));
+  std::vector<std::vector<Lit>> covering(side * side);
+  int places = 0;
+  const auto place = [&](int a, int b) {
+    for (const int square : {a, b}) covering[square].emplace_back(places);
+    ++places;
+  };
+  for (int square = 0; square < side * side; ++square) {
+    if (square % side > 0) place(square, square - 1);
+    if (square >= side) place(square, square - side);
+  }
+  for (const std::vector<Lit>& dominoes : covering) addExactlyOne(gm, dominoes);
+  return gm;
+}
+
+GM latinSquares(int side) {
+  GM gm = coinFlips(side * side * side);
+  for (const int stride : {1, side, side * side}) {
+    for (int first = 0; first < isize(gm.variables); ++first) {
+      if (first / stride % side != 0) continue;
+      std::vector<Lit> line;
+      for (int i = 0; i < side; ++i) line.emplace_back(first + i * stride);
+      addExactlyOne(gm, line);
+    }
+  }
+  return gm;
+}
+
+// Cell by cell, counting the ways to reach each state of the last `width` cells.
+double log10IndependentSets(int width, int height) {
+  std::map<unsigned, double> shares{{0, 1}};
+  double log10_count = 0;
+  for (int cell = 0; cell < width * height; ++cell) {
+    const unsigned own = 1U << (cell % width);
+    std::map<unsigned, double> next;
+    double total = 0;
+    for (const auto& [state, share] : shares) {
+      const bool may_be_true = (state & (own | own >> 1)) == 0;
+      next[state & ~own] += share;
+      if (may_be_true) next[state | own] += share;
+      total += may_be_true ? 2 * share : share;
+    }
+    for (auto& [state, share] : next) share /= total;
+    shares = std::move(next);
+    log10_count += std::log10(total);
+  }
+  return log10_count;
+}
+
+// The classical product formula.
+double log10DominoTilings(int even_side) {
+  const auto term = [&](int k) { return 2 + 2 * std::cos(2 * std::numbers::pi * k / (even_side + 1)); };
+  double log10_count = 0;
+  for (int j = 1; j <= even_side / 2; ++j) {
+    for (int k = 1; k <= even_side / 2; ++k) log10_count += std::log10(term(j) + term(k));
+  }
+  return log10_count;
+}
+
+}  // namespace skeinwalk

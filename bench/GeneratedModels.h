@@ -1,0 +1,29 @@
+#pragma once
+
+#include <iostream>
+
+#include "model/GM.h"
+#include "support/Silence.h"
+
+// Weighted CNF models of any size. Every variable is true with probability one half.
+
+namespace skeinwalk {
+
+/// No two neighbouring cells of a grid are both true.
+GM independentSets(int width, int height);
+/// One variable per place of a domino on a square board; every square is covered once.
+GM dominoTilings(int side);
+/// One variable per row, column and symbol.
+GM latinSquares(int side);
+
+/// log10 of the number of models, by methods that have nothing to do with the solver's.
+double log10IndependentSets(int width, int height);
+double log10DominoTilings(int even_side);
+
+/// Keeps the library's progress lines out of a report.
+struct Quiet {
+  Silence out{std::cout};
+  Silence err{std::cerr};
+};
+
+}  // namespace skeinwalk
