@@ -38,8 +38,9 @@ void AOTree::addAssignment(const std::vector<Double>& Q) {
     aos.pop_back();
     AOTreeNode::Branch& branch = branchTaken(node, Q);
     ++branch.number;
-    for (int child = 0; child < isize(node.clone_node->children); ++child)
+    for (int child = 0; child < isize(node.clone_node->children); ++child) {
       aos.push_back(branch.first_child + child);
+    }
   }
 }
 
@@ -58,7 +59,7 @@ AOTreeNode::Branch& AOTree::branchTaken(AOTreeNode& node, const std::vector<Doub
 
 Double AOTree::computeWeight() {
   std::cout << kRootSizeLine << std::endl;
-  for (auto node = nodes_.rbegin(); node != nodes_.rend(); ++node) node->estimate = estimateOf(*node);
+  for (int index = isize(nodes_) - 1; index >= 0; --index) nodes_[index].estimate = estimateOf(nodes_[index]);
   log_pe = nodes_.empty() ? LogDouble::zero() : nodes_.front().estimate;
   return log_pe.toDouble();
 }

@@ -20,8 +20,9 @@ UAI2010Parameters::UAI2010Parameters(const GM& gm, long time, const std::string&
 }
 
 void UAI2010Parameters::chooseBounds(bool long_budget, const std::string& task) {
-  for (const Variable* variable : gm_.variables)
+  for (const Variable* variable : gm_.variables) {
     max_domain_size = std::max(max_domain_size, variable->domain_size());
+  }
   const auto logOfBits = [](int bits) { return bits * std::numbers::ln2; };
   i_bound = static_cast<int>(logOfBits(long_budget ? 14 : 10) / std::log(std::max(max_domain_size, 2)));
   if (task == "PR") {

@@ -23,8 +23,9 @@ std::vector<Double> conditionalOf(Variable& variable, const std::vector<LogFunct
   std::vector<LogDouble> weights(variable.domain_size());
   for (int value = 0; value < isize(weights); ++value) {
     variable.assign(value);
-    for (const LogFunction& f : bucket)
+    for (const LogFunction& f : bucket) {
       weights[value] *= f.log_table[Variable::getValueAddress(f.variables())];
+    }
   }
   variable.unassign();
   LogTable table(weights);

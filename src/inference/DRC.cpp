@@ -84,8 +84,9 @@ void DRC::domainConsistency(int var, std::vector<bool>& domain) const {
 void DRC::reduceFunction(Function* f) const {
   for (const std::vector<Function>& bucket : buckets_) {
     for (const Function& function : bucket) {
-      if (std::ranges::find_first_of(function.variables(), f->variables()) == function.variables().end())
+      if (std::ranges::find_first_of(function.variables(), f->variables()) == function.variables().end()) {
         continue;
+      }
       Function shadow;
       function.marginalize(f->variables(), shadow);
       f->project(shadow);

@@ -22,8 +22,9 @@ void EliminationPlan::shareOutMemory(std::size_t bytes) {
   std::vector<std::pair<double, int>> candidates;
   for (int index = 0; index < isize(nodes_); ++index) {
     const Node& node = nodes_[index];
-    if (node.contraction && node.worth_remembering)
+    if (node.contraction && node.worth_remembering) {
       candidates.emplace_back(productSize({}, node.context), index);
+    }
   }
   std::ranges::sort(candidates);
   auto left = static_cast<double>(bytes);

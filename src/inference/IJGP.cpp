@@ -1,6 +1,7 @@
 // The propagation schedules of a join graph.
 
 #include <iostream>
+#include <utility>
 
 #include "inference/JG.h"
 #include "support/Check.h"
@@ -43,7 +44,7 @@ void JG::sendTowardsUnvisited(bool forward) {
 }
 
 bool JG::convergence_test() {
-  const std::vector<Function> old_marginals = std::move(marginals);
+  const std::vector<Function> old_marginals = std::exchange(marginals, {});
   updateMarginals(false);
   if (old_marginals.empty()) return false;
   ensure(marginals.size() == old_marginals.size(), "marginals.size()==old_marginals.size()");
@@ -53,8 +54,9 @@ bool JG::convergence_test() {
     const std::vector<Double>& now = marginals[var].table();
     const std::vector<Double>& before = old_marginals[var].table();
     // The sizes differ when the variable has been assigned or released in between.
-    for (int i = 0; i < isize(now); ++i)
+    for (int i = 0; i < isize(now); ++i) {
       change += std::abs(now[i].value - (i < isize(before) ? before[i].value : 0));
+    }
   }
   change /= isize(marginals);
   std::cout << "Error = " << change << std::endl;
@@ -64,8 +66,9 @@ bool JG::convergence_test() {
 void JG::updateMarginals(bool find_nodes) {
   if (find_nodes || var_nodes.empty()) {
     var_nodes.clear();
-    for (const auto& holding : nodesByVariable())
+    for (const auto& holding : nodesByVariable()) {
       var_nodes.push_back(holding.empty() ? nullptr : holding.front());
+    }
   }
   marginals.assign(gm->variables.size(), {});
   for (Variable* variable : gm->variables) {

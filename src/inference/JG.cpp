@@ -48,8 +48,9 @@ JG::JG(GM& gm, int i_bound, int num_iterations, const std::vector<int>& order, J
     Variable* eliminated = gm.variables[order[position]];
     const int first = isize(nodes);
     splitBucket(std::exchange(bucket, {}), eliminated, type);
-    for (int i = first; i < isize(nodes); ++i)
+    for (int i = first; i < isize(nodes); ++i) {
       buckets.file({differenceOf(nodes[i]->variables, {eliminated}), nodes[i]});
+    }
   });
   std::cout << "Join graph done\n";
 }

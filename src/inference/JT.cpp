@@ -10,8 +10,9 @@ JT::JT(const Scope& variables, const std::vector<Function*>& functions, const Cl
   ensure(order.size() == variables.size() && clusters.size() == order.size(), "one cluster per variable");
   const OrderPositions positions(order);
   for (Function* function : functions) {
-    if (!function->variables().empty())
+    if (!function->variables().empty()) {
       nodes_[positions.earliest(function->variables())].addFunction(*function);
+    }
   }
   for (int position = 0; position < isize(clusters); ++position) {
     std::vector<int> others = clusters[position];

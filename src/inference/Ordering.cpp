@@ -18,8 +18,9 @@ int handOver(Ordering& ordering, std::vector<int>& order, Clusters& clusters, do
   return ordering.width;
 }
 
-void report(const Ordering& ordering) {
+void reportAndHandOver(Ordering& ordering, std::vector<int>& order, Clusters& clusters, double& estimate) {
   std::cerr << "Max cluster size =" << ordering.width << "\nEstimate  = " << ordering.estimate << std::endl;
+  handOver(ordering, order, clusters, estimate);
 }
 
 }  // namespace
@@ -82,8 +83,7 @@ void Ordering::eliminateByMinDegree(const TieBreak& choose) {
 void GM::getMinFillOrdering(std::vector<int>& order, Clusters& clusters, double& estimate) const {
   Ordering ordering(variables, functions);
   ordering.eliminateByMinFill(Ordering::lowestIndex);
-  report(ordering);
-  handOver(ordering, order, clusters, estimate);
+  reportAndHandOver(ordering, order, clusters, estimate);
 }
 
 void GM::getMinFillOrdering_randomized(std::vector<int>& order, Clusters& clusters, double& estimate,
@@ -97,8 +97,7 @@ void GM::getMinDegreeOrdering(std::vector<int>& order, Clusters& clusters, doubl
   Ordering ordering(variables, functions);
   std::cout << "mindegree inited\n";
   ordering.eliminateByMinDegree(Ordering::lowestIndex);
-  report(ordering);
-  handOver(ordering, order, clusters, estimate);
+  reportAndHandOver(ordering, order, clusters, estimate);
 }
 
 void GM::getMinDegreeOrdering_randomized(std::vector<int>& order, Clusters& clusters, double& estimate,
@@ -114,8 +113,7 @@ void GM::getLexOrdering(std::vector<int>& order, Clusters& clusters, double& est
   std::cout << "lex inited\n";
   ordering.eliminateAlong(idsOf(variables));
   std::cout << "Lex done\n";
-  report(ordering);
-  handOver(ordering, order, clusters, estimate);
+  reportAndHandOver(ordering, order, clusters, estimate);
 }
 
 void GM::getLexOrdering(std::vector<int>& order, Clusters& clusters, double& estimate, int& width,
@@ -142,8 +140,7 @@ void GM::getTopologicalOrdering(std::vector<int>& order, Clusters& clusters, dou
   std::cout << "topo inited\n";
   ordering.eliminateAlong(reversed(remaining));
   std::cout << "topo done\n";
-  report(ordering);
-  handOver(ordering, order, clusters, estimate);
+  reportAndHandOver(ordering, order, clusters, estimate);
 }
 
 void GM::getClusters(const std::vector<int>& order, Clusters& clusters) const {

@@ -39,8 +39,9 @@ SizeRange partSizes(std::int64_t vertices, std::int64_t parts, int imbalance) {
 Incidence halfOf(const Incidence& graph, const std::vector<int>& sides, int side) {
   std::vector<int> new_index(sides.size());
   int count = 0;
-  for (int vertex = 0; vertex < isize(sides); ++vertex)
+  for (int vertex = 0; vertex < isize(sides); ++vertex) {
     new_index[vertex] = sides[vertex] == side ? count++ : -1;
+  }
   Incidence half(count);
   for (std::vector<int> pins : graph.pins) {
     for (int& pin : pins) pin = new_index[pin];

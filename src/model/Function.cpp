@@ -38,8 +38,9 @@ Function Function::clause(const std::vector<Lit>& literals, const Scope& variabl
                           const Double& falsified) {
   std::vector<Setting> falsifying;
   falsifying.reserve(literals.size());
-  for (const Lit literal : literals)
+  for (const Lit literal : literals) {
     falsifying.emplace_back(variables[literal.var()], literal.sign() ? 1 : 0);
+  }
   return clause(std::move(falsifying), max_arity, falsified);
 }
 

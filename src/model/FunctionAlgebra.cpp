@@ -40,8 +40,9 @@ std::vector<const Scope*> scopesOf(const FunctionList& functions) {
 
 Double productAt(const TableWalk& walk, const FunctionList& functions) {
   Double product(1);
-  for (int k = 0; k < isize(functions) && !product.isZero(); ++k)
+  for (int k = 0; k < isize(functions) && !product.isZero(); ++k) {
     product *= functions[k]->table()[walk.address(k)];
+  }
   return product;
 }
 

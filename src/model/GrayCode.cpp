@@ -11,8 +11,9 @@ TableWalk walkOver(const Scope& variables, const FunctionList& functions, const 
   std::vector<const Scope*> scopes = scopesOf(functions);
   scopes.push_back(&out_scope);
   for (const Scope* scope : scopes) {
-    for (Variable* variable : *scope)
+    for (Variable* variable : *scope) {
       ensure(contains(variables, variable), "the walk holds every scope variable");
+    }
   }
   return {variables, scopes};
 }

@@ -81,8 +81,9 @@ LogFunction LogFunction::multiply(const std::vector<const LogFunction*>& functio
 }
 
 void LogFunction::print(std::ostream& out) const {
-  for (const Variable* variable : variables_)
+  for (const Variable* variable : variables_) {
     out << variable->id() << " (" << variable->domain_size() << ") ";
+  }
   out << std::endl;
 }
 

@@ -20,8 +20,9 @@ void MarginalSums::add(const LogDouble& weight, const std::vector<Function>& con
       continue;
     }
     ensure(!conditionals.empty(), "gm.variables[j]->value()!=-1");
-    for (int value = 0; value < isize(sums); ++value)
+    for (int value = 0; value < isize(sums); ++value) {
       sums[value].accumulate(share * conditionals[var].table()[value]);
+    }
   }
 }
 

@@ -17,8 +17,9 @@ void recordRefutation(ORStore& store, int var, int value) {
 void loadFormula(const std::string& cnf_file, const GM& gm, Solver& solver) {
   requireTwoValues(gm.variables);
   loadDimacs(cnf_file, solver);
-  if (solver.variableCount() > isize(gm.variables))
+  if (solver.variableCount() > isize(gm.variables)) {
     fatal(cnf_file + ": the formula has more variables than the model");
+  }
   solver.growVariablesTo(isize(gm.variables));
 }
 

@@ -60,8 +60,9 @@ void RBSkeinwalk::computeBeliefsApp(GM& gm, JG& jg, int p, const std::vector<int
   MarginalSums upper_marginals(gm.variables);
   PrefixSolver solver = prefixSolverFor(gm);
   if (!solver.isSatisfiable()) return gm.printMarginalsUAI10(upper_marginals.tables(), *out);
-  if (sampled.empty())
+  if (sampled.empty()) {
     return gm.printMarginalsUAI10(BucketProp(gm.variables, gm.functions, order).marginals, *out);
+  }
   ConsistentSampler sampler(solver, gm, jg, p, order, sampled, max_restarts);
 
   const auto count = [&](const WeightBounds& weight) { upper_marginals.add(weight.upper); };

@@ -54,8 +54,9 @@ long double readCount() {
 long double checkNumSolutions(const GM& gm, const vec<Lit>& units, const std::string& counter_path) {
   writeFormula(gm, units);
   removeStaleFile(kCountFile);
-  if (contains(gm.clauses, std::vector<Lit>()))
+  if (contains(gm.clauses, std::vector<Lit>())) {
     failWithoutModels();  // DIMACS readers refuse an empty clause.
+  }
   if (!(counter_path.empty() ? runOwnCounter()
                              : runProgram({counter_path, kFormulaFile, "-q"}, kCountFile))) {
     fatal(std::string(kFormulaFile) + ": the model counter " + counter_path + " failed");

@@ -81,8 +81,9 @@ void RBSkeinwalk::reduce(GM& gm, std::vector<std::vector<bool>>& consistent) {
   const std::vector<bool> possible = solver.possiblyTrue();
   consistent.assign(gm.variables.size(), {});
   for (int var = 0; var < isize(consistent); ++var) {
-    for (const int sat_variable : gm.csp_to_sat_variables[var])
+    for (const int sat_variable : gm.csp_to_sat_variables[var]) {
       consistent[var].push_back(possible[sat_variable]);
+    }
   }
   std::cerr << "Domains reduced\n";
 }

@@ -225,8 +225,9 @@ void RBSkeinwalkSAT::reduce(const std::string& cnf_file, const GM& gm,
   std::cerr << "Solver inited\n";
   consistent.assign(gm.variables.size(), {});
   for (int var = 0; var < isize(consistent); ++var) {
-    for (const int value : {0, 1})
+    for (const int value : {0, 1}) {
       consistent[var].push_back(solver.test(literalOfValue(var, value), 1) != l_False);
+    }
   }
   std::cerr << "Domains reduced\n";
 }

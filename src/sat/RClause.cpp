@@ -61,8 +61,9 @@ std::vector<Lit> RClause::aLiterals() const {
 }
 
 int RClause::iCompare(const RClause& xOther_) const {
-  if (iVariableCount() != xOther_.iVariableCount())
+  if (iVariableCount() != xOther_.iVariableCount()) {
     return iVariableCount() > xOther_.iVariableCount() ? 1 : -1;
+  }
   for (int i = 0; i < iVariableCount(); ++i) {
     const int eMine = eConstrainedVariable(i);
     const int eOther = xOther_.eConstrainedVariable(i);

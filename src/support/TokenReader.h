@@ -14,7 +14,7 @@ namespace skeinwalk {
 /// variables in no clause. Real files are far from the limit; it keeps a damaged count from taking all
 /// memory.
 constexpr bool isBackedBy(std::int64_t count, std::size_t bytes) {
-  constexpr std::int64_t kAllowance = 1 << 20;
+  constexpr std::int64_t kAllowance = 1 << 18;
   return count <= kAllowance + static_cast<std::int64_t>(bytes);
 }
 

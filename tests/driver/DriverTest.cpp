@@ -106,6 +106,18 @@ TEST_F(Program, NeverReportsALostAnswerAsSuccess) {
   EXPECT_EQ(readFile("answer"), "");
 }
 
+#ifndef __SANITIZE_ADDRESS__  // It cannot start under a limit on the address space.
+TEST_F(Program, SaysSoWhenMemoryRunsOut) {
+  Formula formula{15, std::vector(1000, indicesBelow(16))};
+  for (std::vector<int>& clause : formula.clauses) clause.erase(clause.begin());
+  writeFile("model.cnf", withPriors(formula, "0.5"));
+  const int status =
+      std::system("ulimit -v 100000; '" SKEINWALK_PROGRAM "' model.cnf 1 answer >stdout 2>stderr");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+  EXPECT_THAT(readFile("stderr"), EndsWith("Error: out of memory\n"));
+}
+#endif
+
 TEST(Driver, ShrinksTheBudget) {
   for (const auto& [given, left] : {std::pair{0, -1}, {10, 7}, {49, 43}, {50, 46}, {102, 96}, {1800, 1744}}) {
     EXPECT_EQ(Driver::shrunkBudget(given), left);
@@ -210,6 +222,21 @@ TEST(Parameters, FollowTheBudgetTheTaskAndTheDomains) {
       "i-bound = 14\nrb-bound = 13.8629\nSmallest cutset size inited to 1.79769e+308\n0 1.79769e+308 0 0\n"
       "lex inited\n2\n");
   EXPECT_EQ(output.err, "Treewidth = 2\n# sampled = 0\n");
+}
+
+/// Row by row, a grid is narrower than any greedy order makes it.
+TEST(Parameters, ALongBudgetAlsoTriesTheOrderOfTheFile) {
+  constexpr int kSide = 9;
+  Formula grid{kSide * kSide, {}};
+  for (int cell = 1; cell <= grid.variables; ++cell) {
+    if (cell % kSide != 0) grid.clauses.push_back({cell, cell + 1});
+    if (cell > kSide) grid.clauses.push_back({cell, cell - kSide});
+  }
+  const GM gm = modelOf(grid);
+  const Output output =
+      outputOf([&] { EXPECT_EQ(UAI2010Parameters(gm, 50, "PR").order, idsOf(gm.variables)); });
+  EXPECT_THAT(output.out, EndsWith("lex inited\n10\nLex: #sampled = 0\n"));
+  EXPECT_EQ(output.err, "Treewidth = 10\n# sampled = 0\n");
 }
 
 }  // namespace

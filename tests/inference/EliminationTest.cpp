@@ -120,8 +120,9 @@ TEST(BESample, DrawsFromThePosterior) {
     for (int i = 0; i < kSamples; ++i) {
       BESample(gm.variables, gm.functions, shuffledOrder(gm, 4), random);
       for (const Function* function : gm.functions) ASSERT_FALSE(function->currentEntry().isZero());
-      for (const Variable* variable : gm.variables)
+      for (const Variable* variable : gm.variables) {
         shares[variable->id()][variable->value()] += 1.0 / kSamples;
+      }
       unassignAll(free);
     }
     expectNear(shares, expected, 0.03);

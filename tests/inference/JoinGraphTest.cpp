@@ -41,8 +41,9 @@ TEST(JG, OnALoopyGraphTheFlavoursAgreeAndZerosAreSound) {
     expectNear(beliefsBy(JG_LS), approximate, 1e-9);
     const Probabilities exact = marginalsByEnumeration(gm);
     for (int var = 0; var < isize(exact); ++var) {
-      for (int value = 0; value < isize(exact[var]); ++value)
+      for (int value = 0; value < isize(exact[var]); ++value) {
         EXPECT_TRUE(approximate[var][value] > 0 || exact[var][value] == 0);
+      }
     }
   });
 }
@@ -64,6 +65,8 @@ TEST(JG, SplitsBucketsFirstFitAndChainsThePieces) {
   const Output output = outputOf([&] { jg.propagate(); });
   EXPECT_THAT(output.err, testing::EndsWith("Iteration 9 Done\nIteration 10 Done\n"));
   EXPECT_THAT(output.out, testing::StartsWith("Error = "));
+  JG(gm, 2, 0, {0, 1, 2, 3}, JG_SS).printGraph(text);
+  EXPECT_THAT(text.str(), testing::HasSubstr("0 2 \n\tVariables: 0 2 \n0.0 1.000000 1.000000 1.000000 \n"));
   jg.clear();
   jg.print(text);
   EXPECT_THAT(text.str(), testing::EndsWith("num nodes = 0\n"));

@@ -38,8 +38,9 @@ struct PlainOrdering {
   int fill(int var) const {
     int sum = 0;
     for (const int a : neighbours[var]) {
-      for (const int b : neighbours[var])
+      for (const int b : neighbours[var]) {
         sum += a < b && !neighbours[a].contains(b) ? sizes[a] * sizes[b] : 0;
+      }
     }
     return sum;
   }

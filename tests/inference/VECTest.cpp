@@ -1,6 +1,7 @@
 #include <iomanip>
 #include <sstream>
 
+#include "inference/CutsetSearch.h"
 #include "inference/VEC.h"
 #include "testing/Fixtures.h"
 #include "testing/Models.h"
@@ -96,6 +97,17 @@ TEST(VEC, WithoutTimeExtrapolatesFromTheFirstAssignmentWithWeight) {
   EXPECT_NEAR(std::stod(searched.line), std::log10(4.0 * 6), 1e-12);
   EXPECT_THAT(searched.output.err, HasSubstr("Explored = 0out of 0.778151\n"));
   EXPECT_THAT(searched.output.err, testing::Not(HasSubstr("Exact")));
+}
+
+TEST(VEC, AStoppedSearchCountsWhatItsOutermostAdvancedLevelHasFinished) {
+  GM gm;
+  for (const int size : {2, 4, 5}) gm.addVariable(size);
+  const std::pair<std::vector<int>, double> cases[] = {
+      {{1, 3, 4}, 1}, {{1, 1, -1}, 2 * 5}, {{0, 1, 2}, 4 * 5}};
+  for (const auto& [values, finished] : cases) {
+    for (Variable* variable : gm.variables) variable->assign(values[variable->id()]);
+    EXPECT_NEAR(log10Finished(gm.variables), std::log10(finished), 1e-12);
+  }
 }
 
 }  // namespace

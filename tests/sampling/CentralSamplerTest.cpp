@@ -127,8 +127,9 @@ TEST(ConsistentSampler, DrawsAndWeighsAsPlainRejectionDoes) {
         value = generateSample(row, random, true);
       }
       double consistent = 0;
-      for (int other = 0; other < isize(row); ++other)
+      for (int other = 0; other < isize(row); ++other) {
         consistent += std::isinf(sums[other]) ? 0 : row[other].value;
+      }
       probability *= row[value].value / consistent;
       gm.variables[var]->assign(value);
     }
@@ -178,6 +179,12 @@ TEST(ConsistentSampler, UndecidedValuesBracketTheWeightUntilTheyAreDecided) {
     RBSkeinwalk(out).computePEApp(gm, jg, 0, order, seconds, sampled, 0);
     EXPECT_NEAR(std::stod(out.str()), std::log10(share) + 56 * std::log10(2), 1e-9);
   }
+
+  // A sample that is never settled still counts for the marginals.
+  gm.copy_of_variables = {gm.variables.back()};
+  std::ostringstream out;
+  RBSkeinwalk(out).computeBeliefsApp(gm, jg, 0, order, 0, sampled, 0);
+  EXPECT_EQ(out.str(), "1 2 0.0 1.000000 \n");
 }
 
 }  // namespace

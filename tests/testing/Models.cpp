@@ -14,8 +14,9 @@ constexpr long double kLogOfZero = -std::numeric_limits<long double>::infinity()
 
 int addressOf(const Scope& scope, const std::vector<int>& values) {
   int address = 0;
-  for (int i = isize(scope) - 1; i >= 0; --i)
+  for (int i = isize(scope) - 1; i >= 0; --i) {
     address = address * scope[i]->domain_size() + values[scope[i]->id()];
+  }
   return address;
 }
 
@@ -30,8 +31,9 @@ void enumerate(const GM& gm, Visit visit) {
   std::vector<std::vector<long double>> logs;
   for (const Function* function : gm.functions) {
     logs.emplace_back();
-    for (const Double& e : function->table())
+    for (const Double& e : function->table()) {
       logs.back().push_back(e.is_zero ? kLogOfZero : std::log(e.value));
+    }
   }
   const long double factor =
       gm.mult_factor.is_zero ? kLogOfZero : std::log(gm.mult_factor.value) + gm.log_scale;

@@ -92,8 +92,9 @@ void GM::readProbCNF(const std::string& filename) {
   startWithBinaryVariables(*this, counts.variables);
   clauses = std::move(read);
   for (const std::vector<Lit>& clause : clauses) {
-    if (!addFunction(Function::clause(clause, variables, max_clause_arity))->hasTable())
+    if (!addFunction(Function::clause(clause, variables, max_clause_arity))->hasTable()) {
       missing_tables = true;
+    }
   }
   for (Variable* variable : variables) {
     const long double p = probabilities[variable->id()];

@@ -13,8 +13,9 @@ namespace {
 /// Comes before the file is created, so that a refusal does not cost its old content.
 void requireOneTablePerVariable(const GM& gm, const std::string& filename) {
   const auto require = [&](bool holds, const char* condition) {
-    if (!holds)
+    if (!holds) {
       fatal(filename + ": the Ergo format needs one table per variable, in order (" + condition + ')');
+    }
   };
   require(gm.functions.size() == gm.variables.size(), "functions.size()==variables.size()");
   for (int i = 0; i < isize(gm.variables); ++i) {

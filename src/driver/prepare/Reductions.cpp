@@ -28,8 +28,9 @@ std::vector<std::vector<bool>> possibleValues(const JG& jg) {
       std::vector<bool>& values = possible[variable->id()];
       ensure(marginal.table().size() == values.size(),
              "function.table().size() == marg_var[0]->domain_size()");
-      for (int value = 0; value < isize(values); ++value)
+      for (int value = 0; value < isize(values); ++value) {
         values[value] = values[value] && !marginal.table()[value].isZero();
+      }
       if (!contains(values, true)) failInconsistentModel();
     }
   }

@@ -122,7 +122,10 @@ void parse_DIMACS(gzFile in, Solver& solver) {
       loader.read(buffer);
     }
   }
-  if (loader.holdsClauses()) failAt(StreamBuffer::kEnd);
+  if (loader.holdsClauses()) {
+    std::cerr << "Error: the formula names far more variables than it can mention\n";
+    failAt(StreamBuffer::kEnd);
+  }
 }
 
 void loadDimacs(const std::string& path, Solver& solver) {

@@ -123,8 +123,9 @@ lbool Solver::runPasses(SearchPass pass, int max_restarts, const vec<Lit>& assum
   model.clear();
   conflict.clear();
   if (!ok) return l_False;
-  for (const Lit p : assumed)
+  for (const Lit p : assumed) {
     ensure(p.var() >= 0 && p.var() < variableCount(), "the assumed variables exist");
+  }
   assumptions = assumed;
 
   double nof_conflicts = first_restart_conflicts;

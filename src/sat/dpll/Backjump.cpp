@@ -22,8 +22,9 @@ SATSolver::Backup SATSolver::_eBackjump() {
 void SATSolver::_vCreateBackupClauseFromContradiction() {
   ++_iConflictCount;
   _xConflictSet.vClear();
-  for (int i = 0; i < _pConflictFirst->iVariableCount(); ++i)
+  for (int i = 0; i < _pConflictFirst->iVariableCount(); ++i) {
     _xConflictSet.vAdd(_pConflictFirst->xLiteral(i));
+  }
   _vResolveConflictSet(*_pConflictSecond, _eConflictVariable);
 }
 

@@ -62,8 +62,9 @@ bool SATSolver::_bBinaryInfer(int& iCount_) {
       if (!_bIsAssigned(eID) && _xBinaryCount[~xWith] > 0 && _bBinaryReduce(xWith, iCount_)) return true;
     }
     iPairsDone += iVariables - eID;
-    if (_bStatusIsDue())
+    if (_bStatusIsDue()) {
       std::cout << 100 * iPairsDone / (iVariables * (iVariables + 1) / 2) << "%.." << std::flush;
+    }
   }
   return false;
 }

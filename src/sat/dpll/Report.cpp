@@ -60,14 +60,16 @@ void SATSolver::_vPrintStack() const {
   if (iImplied != 0) xRuns += std::to_string(iImplied);
   std::cout << "c   Stats: BD=" << iBranches << ", BP=" << _iBranchPoints << ", CD=" << _iConflictCount
             << '\n';
-  if (!_bEnumerate && _iSolutionsFound > 0)
+  if (!_bEnumerate && _iSolutionsFound > 0) {
     std::cout << "c     Solutions: " << _xReportedCount.get_str() << '\n';
+  }
   std::cout << "c     Stack: " << xRuns << std::endl;
 }
 
 void SATSolver::vOutputStatusUpdateInterval() const {
-  if (_bPrintStack)
+  if (_bPrintStack) {
     std::cout << "c Status update interval: " << _iPrintStackPeriod << " seconds." << std::endl;
+  }
 }
 
 void SATSolver::vOutputWarnings() {

@@ -56,8 +56,9 @@ bool SATSolver::_bResolveClause(const RClause& xClause_, int& iCount_) {
       if (xClause_.bIsDeleted()) return false;
       if (pOther->bIsDeleted()) continue;
       const auto aResolvent = aResolve(xClause_, *pOther, xLiteral.var());
-      if (aResolvent && (aResolvent->empty() || _bAddClause(*aResolvent, RClause::DERIVED, iCount_)))
+      if (aResolvent && (aResolvent->empty() || _bAddClause(*aResolvent, RClause::DERIVED, iCount_))) {
         return true;
+      }
     }
   }
   return false;
@@ -68,8 +69,9 @@ bool SATSolver::_bReduceClauses(int& iCount_) {
   for (int i = 0; i < _pFormula->iClauseCount(); ++i) {
     RClause& xClause = *_pFormula->pClause(i);
     if (xClause.bIsSatisfied() || xClause.iVariableCount() < 3) continue;
-    if (_bStatusIsDue())
+    if (_bStatusIsDue()) {
       std::cout << std::int64_t{100} * i / _pFormula->iClauseCount() << "%.." << std::flush;
+    }
     if (const auto aReduced = _aReduceClause(xClause)) {
       const RClause::Type eType = xClause.eType();
       xClause.vFlagAsDeleted();

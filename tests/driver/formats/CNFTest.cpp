@@ -49,8 +49,9 @@ TEST(ProbCNF, RefusesABadFileWithItsLine) {
       {"p cnf 2 1\n1 0\n0.3 1e999\n", "3: expected a probability"},
       {"p cnf 1000000000 1\n1 0\n0.3\n", "3: expected a probability, found the end of the file"},
   };
-  for (const auto& [text, message] : cases)
+  for (const auto& [text, message] : cases) {
     EXPECT_REFUSED(readWeighted(text), std::string("model.cnf:") + message);
+  }
   EXPECT_REFUSED((mergeOutputIntoErrors(), readWeighted("p cnf 1000000000 2\n1 0\nc\n")),
                  "\nError: Unexpected end of file.\nError: model.cnf:3: expected a clause");
 }

@@ -113,7 +113,7 @@ TEST(NetworkFiles, BadInputIsRefusedWithFileLineAndExpectation) {
       {readUAI, "MARKOV\n-1", "the number of variables"},
       {readUAI, "MARKOV 2147483647\n2 2", "a domain size (1 to 2147483647), found the end of the file"},
       {readUAI, "MARKOV 1\n0", "a domain size (1"},
-      {readUAI, "MARKOV 2 1000000\n1000000 0", "a domain size in proportion to the file"},
+      {readUAI, "MARKOV 2 200000\n200000 0", "a domain size in proportion to the file"},
       {readUAI, "MARKOV 1 2 2147483647\n1 0", "the size of a scope (0 to 1)"},
       {readUAI, "MARKOV 2 2 2 1\n2 0 2", "a variable index (0 to 1)"},
       {readUAI, "MARKOV 2 2 2 1\n2 1 1", twice},

@@ -67,8 +67,9 @@ TEST(WideClauses, SplittingKeepsTheCountWhateverIsFixed) {
     const Formula formula = randomFormula(random, 9, 12, round % 3 == 0 ? 3 : 1, 8);
     GM gm = modelOf(formula);
     gm.max_clause_arity = 3;
-    for (int k = 0; k < isize(gm.clauses); ++k)
+    for (int k = 0; k < isize(gm.clauses); ++k) {
       *gm.functions[k] = Function::clause(gm.clauses[k], gm.variables, 3);
+    }
     for (int var = 0; var < 9; ++var) addTable(gm, {var}, {1, 1});
     std::vector<int> observed = indicesBelow(round % 10);
     for (const int var : observed) gm.variables[var]->assign(1);

@@ -36,8 +36,9 @@ void expectSoundOutcome(const Solver& solver, bool satisfiable, const Models& mo
   vec<Lit> claimed;
   if (satisfiable) {
     claimed = assumed;
-    for (int var = 0; var < solver.variableCount(); ++var)
+    for (int var = 0; var < solver.variableCount(); ++var) {
       claimed.push(Lit(var, solver.model[var] == l_False));
+    }
   } else {
     for (const Lit literal : solver.conflict) {
       EXPECT_TRUE(contains(assumed, ~literal));
