@@ -13,8 +13,7 @@ struct AOTreeNode {
   struct Branch {
     int value;
     LogDouble weight;  ///< P / Q, as it was when the value first came.
-    int first_child;   ///< The nodes below, one per child in the pseudo tree, follow each other from this
-                       ///< index.
+    int first_child;   ///< The nodes below, one per child in the pseudo tree, start at this index.
     long number = 0;
   };
 

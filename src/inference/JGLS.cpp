@@ -15,6 +15,12 @@ void JGNodeLS::initialize() {
   }
 }
 
+void JGNodeLS::getCF(const Scope& cond, Variable* x, CPT& out) const {
+  ensure(contains(belief.variables(), x),
+         "do_set_inclusion(marg_vars,function.variables(),less_than_comparator_variable)");
+  JGNode::getCF(cond, x, out);
+}
+
 void JGEdgeLS::sendFrom(JGNode& sender) {
   Function& received = static_cast<JGNodeLS&>(opposite(sender)).belief;
   Function& message = messageFrom(sender);

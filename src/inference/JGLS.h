@@ -12,6 +12,7 @@ class JGNodeLS final : public JGNode {
   void initialize() override;
   void updateVariables() override { variables = belief.variables(); }
   void getMarginal(const Scope& vars, Function& out) const override { belief.marginalize(vars, out); }
+  void getCF(const Scope& cond, Variable* x, CPT& out) const override;
 
   Function belief;
 };

@@ -26,7 +26,7 @@ class JGNode {
   /// The node's belief summed onto those of `vars` that it holds, normalised.
   virtual void getMarginal(const Scope& vars, Function& out) const = 0;
   /// The distribution of `x`, which the node must hold, given those of `cond` that it holds.
-  void getCF(const Scope& cond, Variable* x, CPT& out) const;
+  virtual void getCF(const Scope& cond, Variable* x, CPT& out) const;
 
   int id = -1;
   Scope variables;

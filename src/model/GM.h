@@ -174,6 +174,7 @@ class GM {
   void getIrrelevantNodes(std::vector<int>& /*evidence*/, std::vector<int>& /*irrelevant*/) const {}
   /// Removes every value that occurs in no consistent assignment, the variables left with one value, and
   /// the functions without a table. A model without a consistent assignment ends up empty, with factor zero.
+  /// The clauses of those functions then count in no sum until `splitWideClauses` has run.
   void reduceDomains();
   /// Turns every open wide clause into a chain of short ones over fresh variables. The sum is unchanged.
   void splitWideClauses();

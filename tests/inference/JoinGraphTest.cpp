@@ -83,7 +83,8 @@ TEST(JG, GivesConditionalTablesUnderTheCurrentAssignment) {
     jg.nodes[0]->getCF(variablesAt(gm.variables, {1, 3}), gm.variables[0], table);
     EXPECT_EQ(idsOf(table.cond_variables()), std::vector{1});
     expectNear({valuesOf(table.table())}, {{0.25, 0.75, 0, 1}}, 1e-12);
-    EXPECT_CHECK_FAILS(jg.nodes[0]->getCF({}, gm.variables[2], table), "!marg_vars.empty()");
+    EXPECT_CHECK_FAILS(jg.nodes[0]->getCF({}, gm.variables[2], table),
+                       type == JG_LS ? "do_set_inclusion(" : "!marg_vars.empty()");
   }
 }
 
