@@ -44,6 +44,7 @@ void Driver::readEnvironment() {
   }
   std::cerr << "Time-bound=" << seconds << std::endl;
   total_time = shrunkBudget(seconds);
+  budget_seconds = std::max(seconds, 1L);
 }
 
 void Driver::readParameters(int argc, const char* const* argv) {

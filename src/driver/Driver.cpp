@@ -13,8 +13,14 @@
 namespace skeinwalk {
 namespace {
 
-void prepareZeros(GM& gm) {
-  gm.reduceDomains();
+// The shares of the budget by whose end each step must be done. What they leave after the join graph is
+// for at least one sample.
+constexpr double kDomainReductionShare = 0.3;
+constexpr double kOrderingShare = 0.65;
+constexpr double kJoinGraphShare = 0.8;
+
+void prepareZeros(GM& gm, const Deadline& deadline) {
+  gm.reduceDomains(deadline);
   if (gm.mult_factor.isZero()) return;
   gm.splitWideClauses();
   gm.convertToSATUAI10();
@@ -51,13 +57,14 @@ void Driver::createAnswerFile() const {
 void Driver::answer(GM& gm, std::ostream& out) {
   ensure(task == "PR" || task == "MAR", "the task is PR or MAR");
   applyEvidence(gm);
-  if (gm.mode == DET) prepareZeros(gm);
+  if (gm.mode == DET) prepareZeros(gm, deadlineFor(kDomainReductionShare));
   if (gm.mult_factor.isZero()) {
     if (task == "PR") out << gm.logFactor().log10() << std::endl;
     if (task == "MAR") gm.printMarginalsUAI10(MarginalSums(gm.variables).tables(), out);
     return;
   }
-  UAI2010Parameters parameters(gm, total_time, task);
+  UAI2010Parameters parameters(gm, total_time, task, deadlineFor(kOrderingShare));
+  if (!parameters.complete()) giveUp("the elimination ordering");
   std::cerr << "# sampled = " << parameters.sampled.size() << std::endl;
   if (takesExactRoute(gm, parameters)) {
     answerExactly(gm, parameters, out);
@@ -93,7 +100,10 @@ bool Driver::takesExactRoute(const GM& gm, const UAI2010Parameters& parameters) 
 void Driver::answerExactly(GM& gm, const UAI2010Parameters& parameters, std::ostream& out) {
   deductTime();
   if (task == "PR") {
-    (gm.mode == DET ? VEC_DET : VEC)(gm, parameters.sampling_order, parameters.sampled, total_time, out);
+    if (!(gm.mode == DET ? VEC_DET : VEC)(gm, parameters.sampling_order, parameters.sampled, total_time, out,
+                                          deadlineFor(1))) {
+      giveUp("the exact enumeration");
+    }
   } else {
     (gm.mode == DET ? VEC_MAR_DET : VEC_MAR)(gm, parameters.sampling_order, parameters.sampled,
                                              parameters.sampling_clusters, total_time, out);
@@ -104,7 +114,7 @@ void Driver::answerBySampling(GM& gm, UAI2010Parameters& parameters, std::ostrea
   constexpr int kPlainProposal = 0;
   JG jg(gm, parameters.i_bound, parameters.num_iterations, parameters.order, JG_LSS);
   std::cerr << "Join graph constructed\n";
-  jg.propagate();
+  if (!jg.propagate(deadlineFor(kJoinGraphShare))) giveUp("the join graph");
   deductTime();
 
   const std::vector<int>& order = parameters.sampling_order;
@@ -113,19 +123,35 @@ void Driver::answerBySampling(GM& gm, UAI2010Parameters& parameters, std::ostrea
   if (gm.mode == DET) {
     RBSkeinwalk sampler(out);
     sampler.interval = 100;
+    sampler.deadline = deadlineFor(1);
     std::cerr << "Running Skeinwlk\n";
     if (task == "PR") {
-      sampler.computePEApp(gm, jg, kPlainProposal, order, total_time, sampled, parameters.max_restarts);
+      if (!sampler.computePEApp(gm, jg, kPlainProposal, order, total_time, sampled, parameters.max_restarts)) {
+        giveUp("the first sample");
+      }
     } else {
       sampler.computeBeliefsApp_Improved(gm, jg, kPlainProposal, order, total_time, sampled,
                                          parameters.max_restarts, clusters);
     }
   } else if (task == "PR") {
-    out << RB_IJGP_Sampler::computePE(gm, jg, kPlainProposal, order, sampled, total_time) << std::endl;
+    const long double estimate = RB_IJGP_Sampler::computePE(gm, jg, kPlainProposal, order, sampled, total_time);
+    out << std::min(estimate, gm.upper_bound.log10()) << std::endl;
   } else {
     RB_IJGP_Sampler().computeBeliefs_Improved(gm, jg, kPlainProposal, order, clusters, sampled, total_time,
                                               out);
   }
+}
+
+Deadline Driver::deadlineFor(double share) const {
+  // Writing the answer and ending the process take a little too.
+  const double margin = std::min(0.5, 0.1 * static_cast<double>(budget_seconds));
+  return Deadline::atProcessSeconds(share * (static_cast<double>(budget_seconds) - margin));
+}
+
+void Driver::giveUp(const std::string& step) const {
+  std::cerr << "No estimate could be made within the budget of " << budget_seconds
+            << " CPU seconds: the time ran out in " << step << ".\n";
+  exitWith(kOutOfTime);
 }
 
 }  // namespace skeinwalk

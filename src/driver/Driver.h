@@ -7,6 +7,7 @@
 
 #include "driver/UAI2010Parameters.h"
 #include "model/GM.h"
+#include "support/Deadline.h"
 #include "support/Timer.h"
 
 namespace skeinwalk {
@@ -36,12 +37,23 @@ class Driver {
   int seed = 0;             ///< Unused: every random stream is fixed.
   std::vector<Evidence> evidences;
   long total_time = shrunkBudget(kDefaultSeconds);  ///< The CPU seconds left.
+  /// The CPU seconds that the whole process may take, whatever the steps: the budget as given, at least 1.
+  long budget_seconds = kDefaultSeconds;
 
   /// Leaves a margin for the steps that cannot be interrupted.
   static long shrunkBudget(long seconds);
 
+  /// The exit status of a run whose budget did not allow any estimate.
+  static constexpr int kOutOfTime = 2;
+
  private:
   static constexpr long kDefaultSeconds = 10;
+
+  /// When a step must be done: the time of the process up to the end of its share of the budget. Ordinary
+  /// runs never meet these; they keep a step that cannot finish from taking the time of those after it.
+  Deadline deadlineFor(double share) const;
+  /// Ends the run with `kOutOfTime`, and a line that names the step in which the time ran out.
+  [[noreturn]] void giveUp(const std::string& step) const;
 
   void createAnswerFile() const;
   /// Takes off all the time since the start, hence the first stretch twice, which errs on the safe side.

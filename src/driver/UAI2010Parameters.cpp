@@ -6,8 +6,9 @@
 
 namespace skeinwalk {
 
-UAI2010Parameters::UAI2010Parameters(const GM& gm, long time, const std::string& task)
-    : gm_(gm), best_width_(isize(gm.variables)) {
+UAI2010Parameters::UAI2010Parameters(const GM& gm, long time, const std::string& task,
+                                     const Deadline& deadline)
+    : gm_(gm), deadline_(deadline), best_width_(isize(gm.variables)) {
   const bool long_budget = time > kLongestShortBudget;
   chooseBounds(long_budget, task);
   if (long_budget) {
@@ -35,7 +36,10 @@ void UAI2010Parameters::chooseBounds(bool long_budget, const std::string& task) 
 
 void UAI2010Parameters::takeMinFill() {
   double estimate = 0;
-  gm_.getMinFillOrdering(order, clusters, estimate);
+  if (!gm_.getMinFillOrdering(order, clusters, estimate, deadline_)) {
+    complete_ = false;
+    return;
+  }
   sampling_order = order;
   sampling_clusters = clusters;
   gm_.rearrangeOrdering(sampling_order, sampling_clusters, sampled, rb_bound);
@@ -47,9 +51,12 @@ void UAI2010Parameters::search() {
   std::cout << "i-bound = " << i_bound << "\nrb-bound = " << rb_bound << "\nSmallest cutset size inited to "
             << best_weight_ << std::endl;
   const Timer timer;
-  for (int trial = 0; trial < kTrials && !timer.timeout(kSeconds); ++trial) {
+  for (int trial = 0; trial < kTrials && !timer.timeout(kSeconds) && !deadline_.passed(); ++trial) {
     Candidate random;
-    gm_.getMinFillOrdering_randomized(random.order, random.clusters, random.estimate, random.width);
+    if (!gm_.getMinFillOrdering_randomized(random.order, random.clusters, random.estimate, random.width,
+                                           deadline_)) {
+      break;
+    }
     offerOrder(random);
     // The cutset choice always starts from the same seed, so choice number 0 is the only one worth making.
     gm_.rearrangeOrdering_randomized(random.order, random.clusters, random.cutset, rb_bound);
@@ -57,12 +64,16 @@ void UAI2010Parameters::search() {
   }
 
   Candidate lex;
-  gm_.getLexOrdering(lex.order, lex.clusters, lex.estimate, lex.width, best_width_);
+  gm_.getLexOrdering(lex.order, lex.clusters, lex.estimate, lex.width, best_width_, deadline_);
   std::cout << lex.width << std::endl;
   if (offerOrder(lex)) {
     gm_.rearrangeOrdering(lex.order, lex.clusters, lex.cutset, rb_bound);
     std::cout << "Lex: #sampled = " << lex.cutset.size() << std::endl;
     offerCutset(std::move(lex), "");
+  }
+  if (sampling_order.size() != gm_.variables.size()) {  // Not one trial was complete.
+    complete_ = false;
+    return;
   }
   if (order.empty()) {  // The model is one clique, and every order is as wide as any other.
     order = sampling_order;

@@ -15,7 +15,11 @@ class UAI2010Parameters {
  public:
   static constexpr long kLongestShortBudget = 49;
 
-  UAI2010Parameters(const GM& gm, long time, const std::string& task);
+  /// Gives up when `deadline` passes, keeping the best found by then.
+  UAI2010Parameters(const GM& gm, long time, const std::string& task, const Deadline& deadline = {});
+
+  /// False when the deadline came before any order was complete; the record is then of no use.
+  bool complete() const { return complete_; }
 
   int max_domain_size = 0;
   int max_restarts = 1;
@@ -48,6 +52,8 @@ class UAI2010Parameters {
   void offerCutset(Candidate candidate, const std::string& label);
 
   const GM& gm_;
+  Deadline deadline_;
+  bool complete_ = true;
   int best_width_;
   double best_weight_ = std::numeric_limits<double>::max();
 };

@@ -1,3 +1,4 @@
+#include <csignal>
 #include <new>
 
 #include "driver/Driver.h"
@@ -5,6 +6,9 @@
 
 int main(int argc, char** argv) {
   std::set_new_handler([] { skeinwalk::failOutOfMemory(); });
+  // A reader of the progress lines that goes away must not take the answer with it: those lines are then
+  // dropped, while a failure to write the answer file is still an error.
+  std::signal(SIGPIPE, SIG_IGN);
   skeinwalk::Driver driver;
   driver.readEnvironment();
   driver.readParameters(argc, argv);

@@ -66,23 +66,27 @@ CutsetProgress walkCutset(GM& gm, const Scope& cutset, const CutsetVisitor& visi
   const auto visitIfConsistent = [&] {
     if (isConsistentAssignment(solver, gm, cutset)) visitor.visit();
   };
-  return walkAll(cutset, {visitIfConsistent, visitor.should_stop});
+  return walkAll(cutset, {visitIfConsistent, visitor.should_stop, {}});
 }
 
 CutsetProgress searchCutset(GM& gm, const Scope& cutset, bool check_first_level,
                             const CutsetVisitor& visitor) {
   unassignAll(cutset);
-  PrefixSolver solver = prefixSolverFor(gm);
+  PrefixSolver solver = prefixSolverFor(gm, visitor.deadline);
   std::vector<VEC_NODE> path;
+  bool interrupted = false;
   const auto enterLevel = [&](bool check) {
     VEC_NODE& node = path.emplace_back(cutset.at(path.size()));
-    for (int value = 0; check && value < isize(node.domain); ++value) {
-      if (!solver.allows(gm.literalOf(node.variable->id(), value))) node.removeValue(value);
+    for (int value = 0; check && value < isize(node.domain) && !interrupted; ++value) {
+      const lbool status = solver.test(gm.literalOf(node.variable->id(), value), PrefixSolver::kNoLimit);
+      interrupted = status == l_Undef;
+      if (status == l_False) node.removeValue(value);
     }
   };
 
   CutsetProgress progress;
   for (enterLevel(check_first_level); !path.empty();) {
+    if (interrupted) return progress;
     if (path.back().num_values == 0) {
       path.pop_back();
       if (!path.empty()) solver.pop();

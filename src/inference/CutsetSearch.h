@@ -13,6 +13,8 @@ struct CutsetVisitor {
   std::function<void()> visit;
   /// Asked before every step.
   std::function<bool()> should_stop;
+  /// Cuts the search's consistency tests short, which ends the search.
+  Deadline deadline;
 };
 
 struct CutsetProgress {

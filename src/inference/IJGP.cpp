@@ -8,14 +8,21 @@
 
 namespace skeinwalk {
 
-bool JG::propagate() {
+bool JG::propagate(const Deadline& deadline) {
   constexpr int kSweepsBeforeTesting = 10;
-  for (JGNode* node : nodes) node->initialize();
+  for (JGNode* node : nodes) {
+    if (deadline.passed()) return false;
+    node->initialize();
+  }
   std::cerr << "Nodes initialized\n";
-  for (int sweep = 0; sweep < num_iterations; ++sweep) {
+  // Fewer sweeps give other beliefs, but their zeros are still exact, which is all that a proposal needs.
+  for (int sweep = 0; sweep < num_iterations && !deadline.passed(); ++sweep) {
     if (sweep >= kSweepsBeforeTesting && convergence_test()) break;
     std::cerr << "Iteration " << sweep << " Done\n";
-    for (JGNode* node : nodes) node->sendMessages(isize(node->edges));
+    for (JGNode* node : nodes) {
+      if (deadline.passed()) break;
+      node->sendMessages(isize(node->edges));
+    }
   }
   for (JGNode* node : nodes) node->updateVariables();
   return true;

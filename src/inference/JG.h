@@ -22,7 +22,9 @@ class JG {
   JG(GM& gm, int i_bound, int num_iterations, const std::vector<int>& order, JG_TYPE type);
 
   /// Starts afresh under the current assignment. In each sweep every node in turn sends on all its edges.
-  bool propagate();
+  /// Once `deadline` has passed, no more messages are sent; false when it passed before every node had its
+  /// table, and the graph has no beliefs.
+  bool propagate(const Deadline& deadline = {});
   /// The same with one forward and one backward pass per iteration.
   bool propagateDFS();
   /// Refreshes `marginals` and tells whether they have stopped moving.

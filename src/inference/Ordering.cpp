@@ -26,8 +26,8 @@ void reportAndHandOver(Ordering& ordering, std::vector<int>& order, Clusters& cl
 }  // namespace
 
 Ordering::Ordering(const Scope& variables, const std::vector<Function*>& functions,
-                   const std::vector<int>& left_out)
-    : domain_sizes_(domainSizes(variables)), graph_(domain_sizes_) {
+                   const std::vector<int>& left_out, const Deadline& deadline)
+    : domain_sizes_(domainSizes(variables)), graph_(domain_sizes_, deadline) {
   const std::vector<bool> is_left_out = flagsOf(left_out, isize(variables));
   for (const Function* function : functions) {
     std::vector<int> scope = idsOf(function->variables());
@@ -48,13 +48,20 @@ void Ordering::eliminate(int var) {
   clusters.push_back(std::move(cluster));
 }
 
+bool Ordering::interrupted() const { return graph_.interrupted(); }
+
 void Ordering::eliminateAlong(const std::vector<int>& given) {
   for (const int var : given) eliminate(var);
 }
 
 void Ordering::eliminateByMinFill(const TieBreak& choose) {
   Tournament fills(isize(domain_sizes_));
-  while (order.size() < domain_sizes_.size()) {
+  while (!complete()) {
+    if (graph_.interrupted()) {
+      order.clear();
+      clusters.clear();
+      return;
+    }
     for (const int var : graph_.takeChanged()) fills.enter(var, static_cast<double>(graph_.fill(var)));
     ensure(fills.ties() > 0, "min_id!=-1");
     // Zero fill stays zero, so those variables need no new scores in between. The first is the only
@@ -80,17 +87,22 @@ void Ordering::eliminateByMinDegree(const TieBreak& choose) {
   }
 }
 
-void GM::getMinFillOrdering(std::vector<int>& order, Clusters& clusters, double& estimate) const {
-  Ordering ordering(variables, functions);
+bool GM::getMinFillOrdering(std::vector<int>& order, Clusters& clusters, double& estimate,
+                            const Deadline& deadline) const {
+  Ordering ordering(variables, functions, {}, deadline);
   ordering.eliminateByMinFill(Ordering::lowestIndex);
+  if (!ordering.complete()) return false;
   reportAndHandOver(ordering, order, clusters, estimate);
+  return true;
 }
 
-void GM::getMinFillOrdering_randomized(std::vector<int>& order, Clusters& clusters, double& estimate,
-                                       int& width) const {
-  Ordering ordering(variables, functions);
+bool GM::getMinFillOrdering_randomized(std::vector<int>& order, Clusters& clusters, double& estimate,
+                                       int& width, const Deadline& deadline) const {
+  Ordering ordering(variables, functions, {}, deadline);
   ordering.eliminateByMinFill([](int ties) { return std::rand() % ties; });
+  if (!ordering.complete()) return false;
   width = handOver(ordering, order, clusters, estimate);
+  return true;
 }
 
 void GM::getMinDegreeOrdering(std::vector<int>& order, Clusters& clusters, double& estimate) const {
@@ -116,11 +128,13 @@ void GM::getLexOrdering(std::vector<int>& order, Clusters& clusters, double& est
   reportAndHandOver(ordering, order, clusters, estimate);
 }
 
-void GM::getLexOrdering(std::vector<int>& order, Clusters& clusters, double& estimate, int& width,
-                        int bound) const {
-  Ordering ordering(variables, functions);
+void GM::getLexOrdering(std::vector<int>& order, Clusters& clusters, double& estimate, int& width, int bound,
+                        const Deadline& deadline) const {
+  Ordering ordering(variables, functions, {}, deadline);
   std::cout << "lex inited\n";
-  const auto exceeded = [&] { return ordering.width > 0 && ordering.width - 1 > bound; };
+  const auto exceeded = [&] {
+    return (ordering.width > 0 && ordering.width - 1 > bound) || ordering.interrupted();
+  };
   for (int var = 0; var < isize(variables) && !exceeded(); ++var) ordering.eliminate(var);
   if (exceeded()) {
     ordering.order.resize(variables.size());

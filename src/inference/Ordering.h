@@ -15,15 +15,20 @@ class Ordering {
   using TieBreak = std::function<int(int ties)>;
   static int lowestIndex(int /*ties*/) { return 0; }
 
-  /// The variables of `left_out` count as having no neighbours.
+  /// The variables of `left_out` count as having no neighbours. Once `deadline` has passed, the greedy
+  /// orderings stop, and leave `order` short.
   Ordering(const Scope& variables, const std::vector<Function*>& functions,
-           const std::vector<int>& left_out = {});
+           const std::vector<int>& left_out = {}, const Deadline& deadline = {});
 
   void eliminate(int var);
   void eliminateAlong(const std::vector<int>& given);
   /// By least fill, weighted by domain sizes. When the least is zero, all that have it go, in index order.
   void eliminateByMinFill(const TieBreak& choose);
   void eliminateByMinDegree(const TieBreak& choose);
+
+  bool complete() const { return order.size() == domain_sizes_.size(); }
+  /// Whether the deadline cut the graph short.
+  bool interrupted() const;
 
   std::vector<int> order;
   Clusters clusters;

@@ -15,9 +15,11 @@ namespace {
 /// Adds up the weights of a cutset's assignments.
 class Conditioning {
  public:
-  Conditioning(GM& gm, const std::vector<int>& order, const std::vector<int>& sampled, long time_bound)
+  Conditioning(GM& gm, const std::vector<int>& order, const std::vector<int>& sampled, long time_bound,
+               const Deadline& deadline = {})
       : gm_(gm),
         time_bound_(time_bound),
+        deadline_(deadline),
         cutset_(variablesAt(gm.variables, sampled)),
         plan_(gm.variables, gm.functions, order, sampled) {
     std::cerr << "log 10 num values = " << log10Total() << std::endl;
@@ -34,10 +36,15 @@ class Conditioning {
   }
   const LogSum& sum() const { return sum_; }
   LogDouble probability() const { return gm_.logFactor() * sum_.total(); }
+  /// Whether the deadline stopped the enumeration before there was anything to extrapolate from.
+  bool empty(const CutsetProgress& progress) const { return !progress.complete && sum_.isZero(); }
 
-  /// A sum of zero could only be extrapolated to zero, so time does not count until there is more.
+  /// A sum of zero could only be extrapolated to zero, so time does not count until there is more; only the
+  /// deadline does.
   CutsetVisitor visitor(std::function<void()> visit) const {
-    return {std::move(visit), [this] { return !sum_.isZero() && timer_.timeout(time_bound_); }};
+    return {std::move(visit),
+            [this] { return (!sum_.isZero() && timer_.timeout(time_bound_)) || deadline_.passed(); },
+            deadline_};
   }
 
   void reportExplored(const CutsetProgress& progress) const {
@@ -58,6 +65,7 @@ class Conditioning {
   Timer timer_;
   GM& gm_;
   long time_bound_;
+  Deadline deadline_;
   Scope cutset_;
   EliminationPlan plan_;
   LogSum sum_;
@@ -73,24 +81,33 @@ void answerWithoutCutset(const GM& gm, const std::vector<int>& order, std::ostre
 
 }  // namespace
 
-void VEC(GM& gm, const std::vector<int>& order, const std::vector<int>& sampled, long time_bound,
-         std::ostream& out) {
-  Conditioning run(gm, order, sampled, time_bound);
+bool VEC(GM& gm, const std::vector<int>& order, const std::vector<int>& sampled, long time_bound,
+         std::ostream& out, const Deadline& deadline) {
+  Conditioning run(gm, order, sampled, time_bound, deadline);
   const CutsetProgress progress = walkCutset(gm, run.cutset(), run.visitor([&] { run.weigh(); }));
+  if (run.empty(progress)) return false;
   run.reportExplored(progress);
   const long double unseen = progress.complete ? 0 : run.log10Total() - std::log10(progress.explored);
-  out << run.probability().log10() + unseen << std::endl;
+  out << std::min(run.probability().log10() + unseen, gm.upper_bound.log10()) << std::endl;
   std::cerr << run.probability() << std::endl;
   if (progress.complete) std::cerr << "Exact answer\n";
+  return true;
 }
 
-void VEC_DET(GM& gm, const std::vector<int>& order, const std::vector<int>& sampled, long time_bound,
-             std::ostream& out) {
+bool VEC_DET(GM& gm, const std::vector<int>& order, const std::vector<int>& sampled, long time_bound,
+             std::ostream& out, const Deadline& deadline) {
   ensure(gm.mode == DET, "gm.mode == DET");
-  if (sampled.empty()) return answerWithoutCutset(gm, order, out);
+  if (sampled.empty()) {
+    answerWithoutCutset(gm, order, out);
+    return true;
+  }
 
-  Conditioning run(gm, order, sampled, time_bound);
+  Conditioning run(gm, order, sampled, time_bound, deadline);
   const CutsetProgress progress = searchCutset(gm, run.cutset(), true, run.visitor([&] { run.weigh(); }));
+  if (run.empty(progress)) {
+    unassignAll(run.cutset());
+    return false;
+  }
   long double answer = run.probability().log10();
   if (!progress.complete) {
     const long double finished = log10Finished(run.cutset());
@@ -98,9 +115,11 @@ void VEC_DET(GM& gm, const std::vector<int>& order, const std::vector<int>& samp
     answer += run.log10Total() - finished;
   }
   unassignAll(run.cutset());
+  answer = std::min(answer, gm.upper_bound.log10());
   out << answer << std::endl;
   std::cerr << answer << std::endl;
   if (progress.complete) std::cerr << run.probability() << "\nExact answer\n";
+  return true;
 }
 
 void VEC_MAR(GM& gm, const std::vector<int>& order, const std::vector<int>& sampled, const Clusters& clusters,

@@ -7,17 +7,20 @@
 
 namespace skeinwalk {
 
-EliminationGraph::EliminationGraph(const std::vector<int>& weights)
+EliminationGraph::EliminationGraph(const std::vector<int>& weights, const Deadline& deadline)
     : vertices_(weights.size()),
       scores_(weights.size()),
       changed_(indicesBelow(isize(weights))),
       // Grows with the graph, so that a bit set never dwarfs the list that it stands beside.
-      longest_searched_list_(std::max(16, isize(weights) / 1024)) {
+      longest_searched_list_(std::max(16, isize(weights) / 1024)),
+      deadline_(deadline) {
   for (int vertex = 0; vertex < isize(weights); ++vertex) scores_[vertex].weight = weights[vertex];
 }
 
 void EliminationGraph::connect(const std::vector<int>& clique) {
   for (int i = 0; i < isize(clique); ++i) {
+    // One clique of a dense graph can take seconds.
+    if (interrupted_ || (interrupted_ = deadline_.passed())) return;
     for (int j = i + 1; j < isize(clique); ++j) {
       if (!areAdjacent(clique[i], clique[j])) addEdge(clique[i], clique[j]);
     }

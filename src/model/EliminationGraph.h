@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "support/BitSet.h"
+#include "support/Deadline.h"
 
 namespace skeinwalk {
 
@@ -14,8 +15,9 @@ namespace skeinwalk {
 /// changed, and both time and memory follow the edges rather than the square of the vertices.
 class EliminationGraph {
  public:
-  /// One vertex per weight, and no edges.
-  explicit EliminationGraph(const std::vector<int>& weights);
+  /// One vertex per weight, and no edges. Once `deadline` has passed, connecting stops half-way and the graph
+  /// is only fit to be thrown away: see `interrupted`.
+  explicit EliminationGraph(const std::vector<int>& weights, const Deadline& deadline = {});
 
   /// Makes distinct vertices pairwise adjacent.
   void connect(const std::vector<int>& clique);
@@ -27,6 +29,8 @@ class EliminationGraph {
 
   /// The remaining vertices whose degree or fill may have changed since the last call; at first, all.
   std::vector<int> takeChanged();
+
+  bool interrupted() const { return interrupted_; }
 
  private:
   struct Vertex {
@@ -55,6 +59,8 @@ class EliminationGraph {
   std::vector<Score> scores_;
   std::vector<int> changed_;
   int longest_searched_list_;
+  Deadline deadline_;
+  bool interrupted_ = false;
 };
 
 }  // namespace skeinwalk

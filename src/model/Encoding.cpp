@@ -172,8 +172,8 @@ void setupSolverForAllVariables(Solver& solver, GM& gm) {
   constrainVariables(solver, gm, idsOf(gm.variables));
 }
 
-PrefixSolver prefixSolverFor(GM& gm) {
-  return PrefixSolver([&](Solver& solver) { setupSolver(solver, gm); });
+PrefixSolver prefixSolverFor(GM& gm, const Deadline& deadline) {
+  return PrefixSolver([&](Solver& solver) { setupSolver(solver, gm); }, deadline);
 }
 
 }  // namespace skeinwalk

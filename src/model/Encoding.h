@@ -18,7 +18,7 @@ void setupSolverForAllVariables(Solver& solver, GM& gm);
 /// Adds the clauses that have no table to a solver that holds the encoding.
 void addWideClauses(Solver& solver, const GM& gm);
 
-/// Loaded by `setupSolver`.
-PrefixSolver prefixSolverFor(GM& gm);
+/// Loaded by `setupSolver`; its searches give up once `deadline` has passed.
+PrefixSolver prefixSolverFor(GM& gm, const Deadline& deadline = {});
 
 }  // namespace skeinwalk

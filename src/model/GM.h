@@ -12,6 +12,7 @@
 #include "model/LogDouble.h"
 #include "sat/Lit.h"
 #include "sat/SATInstance.h"
+#include "support/Deadline.h"
 
 namespace skeinwalk {
 
@@ -59,6 +60,9 @@ class GM {
   /// The factor is `mult_factor * exp(log_scale)`. The scale stays 0 until the product of the folded
   /// constants would leave the range of `Double`. Answers use `logFactor`.
   Double mult_factor{1};
+  /// What the model proves of its probability by itself, as read: no answer is above it. A reader that
+  /// knows of no bound leaves it infinite.
+  LogDouble upper_bound = LogDouble::fromLog(std::numeric_limits<long double>::infinity());
   long double log_scale = 0;
 
   // ---- model: contents
@@ -97,6 +101,10 @@ class GM {
   void foldConstant(const LogDouble& constant);
   void foldConstant(const Double& constant);
   LogDouble logFactor() const { return LogDouble(mult_factor) * LogDouble::fromLog(log_scale); }
+  /// The lower of the estimate and `upper_bound`, which is never further from the truth.
+  LogDouble capped(const LogDouble& estimate) const {
+    return estimate.log() > upper_bound.log() ? upper_bound : estimate;
+  }
 
   // ---- model: the CNF encoding
 
@@ -121,16 +129,19 @@ class GM {
   // ---- inference: elimination orders. `estimate` is the total size of the clusters' tables, and `width`
   // the number of variables in the largest cluster.
 
-  void getMinFillOrdering(std::vector<int>& order, Clusters& clusters, double& estimate) const;
-  void getMinFillOrdering_randomized(std::vector<int>& order, Clusters& clusters, double& estimate,
-                                     int& width) const;
+  /// False, and no order, when `deadline` passes first.
+  bool getMinFillOrdering(std::vector<int>& order, Clusters& clusters, double& estimate,
+                          const Deadline& deadline = {}) const;
+  bool getMinFillOrdering_randomized(std::vector<int>& order, Clusters& clusters, double& estimate, int& width,
+                                     const Deadline& deadline = {}) const;
   void getMinDegreeOrdering(std::vector<int>& order, Clusters& clusters, double& estimate) const;
   void getMinDegreeOrdering_randomized(std::vector<int>& order, Clusters& clusters, double& estimate,
                                        int& width) const;
   void getLexOrdering(std::vector<int>& order, Clusters& clusters, double& estimate) const;
-  /// Gives up, with the number of variables as the width, at one with more than `bound` neighbours.
-  void getLexOrdering(std::vector<int>& order, Clusters& clusters, double& estimate, int& width,
-                      int bound) const;
+  /// Gives up, with the number of variables as the width, at one with more than `bound` neighbours, or when
+  /// `deadline` passes.
+  void getLexOrdering(std::vector<int>& order, Clusters& clusters, double& estimate, int& width, int bound,
+                      const Deadline& deadline = {}) const;
   /// The reverse of `topo`, which lists indices into `copy_of_variables`.
   void getTopologicalOrdering(std::vector<int>& order, Clusters& clusters, double& estimate,
                               const std::vector<int>& topo) const;
@@ -175,7 +186,7 @@ class GM {
   /// Removes every value that occurs in no consistent assignment, the variables left with one value, and
   /// the functions without a table. A model without a consistent assignment ends up empty, with factor zero.
   /// The clauses of those functions then count in no sum until `splitWideClauses` has run.
-  void reduceDomains();
+  void reduceDomains(const Deadline& deadline = {});
   /// Turns every open wide clause into a chain of short ones over fresh variables. The sum is unchanged.
   void splitWideClauses();
 

@@ -21,7 +21,10 @@ bool ConsistentSampler::confirm(int var, int value) {
 
 bool isConsistent(int var, int value, Lit literal, ORStore& store, PrefixSolver& solver) {
   const ORSTORENODE_VAL known = store.check(var, value, false);
-  const bool consistent = known == DONTKNOW ? solver.allows(literal) : known == CONSISTENT;
+  const lbool status = known == DONTKNOW ? solver.test(literal, PrefixSolver::kNoLimit)
+                                         : (known == CONSISTENT ? l_True : l_False);
+  if (status == l_Undef) return false;
+  const bool consistent = status == l_True;
   if (consistent) {
     store.AddAssignment(var, value);
   } else {

@@ -20,6 +20,7 @@ class ConsistentSampler final : public CutsetSampler {
   void beginSample() override { solver_.clear(); }
   std::optional<int> testCheaply(int var, Row& row) override;
   bool confirm(int var, int value) override;
+  bool interrupted() const override { return solver_.interrupted(); }
   void accept(int var, int value) override { solver_.push(gm_.literalOf(var, value)); }
 
   PrefixSolver& solver_;
@@ -27,7 +28,8 @@ class ConsistentSampler final : public CutsetSampler {
 };
 
 /// Decides a drawn value, whose literal is given, by the cache or else by the solver. If it is consistent,
-/// the cache's cursor moves below it.
+/// the cache's cursor moves below it. False, and nothing learnt, when the solver's deadline cuts the test
+/// short.
 bool isConsistent(int var, int value, Lit literal, ORStore& store, PrefixSolver& solver);
 
 }  // namespace skeinwalk

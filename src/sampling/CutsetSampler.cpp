@@ -29,6 +29,11 @@ CutsetSample CutsetSampler::draw() {
   sample.values.reserve(sampled_.size());
   for (const int var : sampled_) {
     const int value = drawVariable(var, sample);
+    if (value == -1) {
+      sample.interrupted = true;
+      store_->backToRoot();
+      return sample;
+    }
     accept(var, value);
     gm_.variables[var]->assign(value);
     sample.values.push_back(value);
@@ -50,6 +55,7 @@ int CutsetSampler::drawVariable(int var, CutsetSample& sample) {
       sample.settled = sample.settled && correction.lower == correction.upper;
       return value;
     }
+    if (interrupted()) return -1;
     to_draw_from_[value] = Double();
   }
 }

@@ -33,6 +33,7 @@ struct CutsetSample {
   std::vector<int> values;  ///< In the order of drawing.
   WeightBounds correction;  ///< One over the probability of drawing it, by what the cache knew at the time.
   bool settled = true;      ///< No value along its path was undecided, so the correction is final.
+  bool interrupted = false;  ///< The deadline of the tests passed before it was complete: it counts for nothing.
 
   // For the estimator to fill in.
   LogDouble rest;                ///< The exact sum over the other variables.
@@ -71,8 +72,11 @@ class CutsetSampler {
   /// Records in the cache what can be had cheaply about the variable's values, and may change the row to draw
   /// from. Gives the value if it is to be taken without a draw.
   virtual std::optional<int> testCheaply(int var, Row& row) = 0;
-  /// Decides the drawn value. If it is consistent, the cache's cursor moves below it.
+  /// Decides the drawn value. If it is consistent, the cache's cursor moves below it. False also once the
+  /// tests' deadline has passed; the value is then undecided.
   virtual bool confirm(int var, int value) = 0;
+  /// Whether the tests' deadline has passed.
+  virtual bool interrupted() const { return false; }
   virtual void accept(int var, int value) = 0;
   /// The proposal's entry as it counts for a value known to be consistent.
   virtual Double entryOfGood(const Double& entry) const { return entry; }

@@ -34,6 +34,11 @@ class ORStore {
   void AddAssignment(int var, int val);
   /// Forgets everything.
   void reset();
+  /// Leaves a sample unfinished: the cursor goes back to the root, and what was learnt stays.
+  void backToRoot() {
+    next_pointer = 0;
+    next_var = 0;
+  }
 
   bool atRoot() const { return next_pointer == 0; }
   std::size_t bytes() const { return storage.size() * sizeof(ORStoreNode); }

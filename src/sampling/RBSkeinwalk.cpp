@@ -50,13 +50,14 @@ class Estimate {
 
 }  // namespace
 
-void RBSkeinwalk::computePEApp(GM& gm, JG& jg, int p, const std::vector<int>& order, long time_bound,
+bool RBSkeinwalk::computePEApp(GM& gm, JG& jg, int p, const std::vector<int>& order, long time_bound,
                                std::vector<int>& sampled, int max_restarts) const {
   const auto report = [&](const LogDouble& sum, long double count) {
-    *out << (gm.logFactor() * sum).log10() << std::endl;
+    *out << gm.capped(gm.logFactor() * sum).log10() << std::endl;
     std::cout << count << std::endl;
+    return true;
   };
-  PrefixSolver solver = prefixSolverFor(gm);
+  PrefixSolver solver = prefixSolverFor(gm, deadline);
   if (!solver.isSatisfiable()) return report(LogDouble::zero(), 0);
   ConsistentSampler sampler(solver, gm, jg, p, order, sampled, max_restarts);
   EliminationPlan rest(gm.variables, gm.functions, order, sampled);
@@ -65,6 +66,8 @@ void RBSkeinwalk::computePEApp(GM& gm, JG& jg, int p, const std::vector<int>& or
   for (bool done = false; !done;) {
     for (int i = 0; i < std::max(interval, 1) && !done; ++i) {
       CutsetSample sample = sampler.draw();
+      done = sample.interrupted;
+      if (done) break;
       sample.rest = rest.evaluate();
       estimate.add(std::move(sample));
       done = sampled.empty() || timer.timeout(time_bound);
@@ -72,11 +75,11 @@ void RBSkeinwalk::computePEApp(GM& gm, JG& jg, int p, const std::vector<int>& or
     estimate.endBatch(done);
   }
   unassignAll(gm.variables);
-  report(estimate.middle(), estimate.count());
+  return estimate.count() > 0 && report(estimate.middle(), estimate.count());
 }
 
-void RBSkeinwalk::reduce(GM& gm, std::vector<std::vector<bool>>& consistent) {
-  PrefixSolver solver = prefixSolverFor(gm);
+void RBSkeinwalk::reduce(GM& gm, std::vector<std::vector<bool>>& consistent, const Deadline& deadline) {
+  PrefixSolver solver = prefixSolverFor(gm, deadline);
   std::cerr << "Solver inited\n";
   const std::vector<bool> possible = solver.possiblyTrue();
   consistent.assign(gm.variables.size(), {});

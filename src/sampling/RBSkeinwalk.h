@@ -21,8 +21,10 @@ class RBSkeinwalk {
   explicit RBSkeinwalk(std::ostream& out) : out(&out) {}
 
   /// log10 of the probability of evidence: the mean of a lower and an upper estimate, which differ only where
-  /// the tests with the budget `max_restarts` have left values undecided.
-  void computePEApp(GM& gm, JG& jg, int p, const std::vector<int>& order, long time_bound,
+  /// the tests with the budget `max_restarts` have left values undecided. It is never above the model's
+  /// `upper_bound`. A sample that `deadline` interrupts is dropped; false, and nothing written, when not
+  /// one was complete.
+  bool computePEApp(GM& gm, JG& jg, int p, const std::vector<int>& order, long time_bound,
                     std::vector<int>& sampled, int max_restarts) const;
 
   /// The marginals, with those of the other variables computed exactly for each sample.
@@ -38,12 +40,15 @@ class RBSkeinwalk {
   void computeBayesBeliefsApp(GM& gm, GM& other_gm, JG& jg, int p, const std::vector<int>& order,
                               long time_bound, std::vector<int>& sampled, int max_restarts);
 
-  /// Flags, per variable, the values that occur in some consistent assignment.
-  static void reduce(GM& gm, std::vector<std::vector<bool>>& consistent);
+  /// Flags, per variable, the values that occur in some consistent assignment, and those still undecided
+  /// when `deadline` passes.
+  static void reduce(GM& gm, std::vector<std::vector<bool>>& consistent, const Deadline& deadline = {});
 
   int interval = 10;  ///< Samples per batch.
   std::ostream* out;
   Timer timer;
+  /// After it, the probability estimator's tests give up, and the sample in progress is dropped.
+  Deadline deadline;
 };
 
 }  // namespace skeinwalk

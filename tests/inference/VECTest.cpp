@@ -22,7 +22,7 @@ struct Answer {
 Answer probability(decltype(VEC)* engine, GM& gm, const std::vector<int>& cutset, long seconds = kAmpleTime) {
   std::ostringstream out;
   out << std::setprecision(15);
-  const Output output = outputOf([&] { engine(gm, shuffledOrder(gm, 1), cutset, seconds, out); });
+  const Output output = outputOf([&] { engine(gm, shuffledOrder(gm, 1), cutset, seconds, out, {}); });
   unassignAll(variablesAt(gm.variables, cutset));
   return {out.str(), output};
 }

@@ -96,10 +96,13 @@ void GM::readProbCNF(const std::string& filename) {
       missing_tables = true;
     }
   }
+  // The clauses can only take weight away, so the priors' sums bound the answer; each is 1 within [0, 1].
+  upper_bound = LogDouble();
   for (Variable* variable : variables) {
     const long double p = probabilities[variable->id()];
     addFunction(Function({variable}, {Double::orZero(1 - p), Double::orZero(p)}));
     if (p <= 0) std::cerr << "Is zero\n";
+    if (p < 0 || p > 1) upper_bound *= LogDouble::of(std::max(p, 1 - p));
   }
   std::cout << "Problem read\n";
 }

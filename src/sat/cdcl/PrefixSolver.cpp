@@ -13,7 +13,8 @@ constexpr double kFewestLearntsKept = 2000;
 
 }  // namespace
 
-PrefixSolver::PrefixSolver(const std::function<void(Solver&)>& load) {
+PrefixSolver::PrefixSolver(const std::function<void(Solver&)>& load, const Deadline& deadline) {
+  solver_.deadline = deadline;
   load(solver_);
   solver_.remove_satisfied_clauses = false;  // `occurrences_` points at them.
   solver_.sign_mode = Solver::kByPolarity;
@@ -50,13 +51,20 @@ void PrefixSolver::shrinkTo(int length) {
   agreed_ = std::min(agreed_, length);
 }
 
+bool PrefixSolver::allows(Lit literal) {
+  const lbool status = test(literal, kNoLimit);
+  ensure(status != l_Undef, "a search without a deadline decides");
+  return status == l_True;
+}
+
 lbool PrefixSolver::test(Lit literal, int max_restarts) {
   if (!isSatisfiable() || solver_.value(literal) == l_False) return l_False;
   const bool had_prefix = agreed_ == prefix().size();
   if (had_prefix && witnessHas(literal)) return l_True;
 
   prefix().push(literal);
-  lbool status = repair();
+  // Without a witness, a repair would have nothing to mend.
+  lbool status = witnessed_ ? repair() : l_Undef;
   if (status == l_Undef) status = searchAfresh(max_restarts);
   if (status == l_True) {
     agreed_ = prefix().size();
@@ -122,6 +130,7 @@ Lit PrefixSolver::literalToMend(const Clause& clause) const {
 lbool PrefixSolver::searchAfresh(int max_restarts) {
   const lbool status = solver_.solve(max_restarts, vec<Lit>(prefix()));
   if (status == l_True) {
+    witnessed_ = true;
     changes_.clear();
     for (int var = 0; var < solver_.variableCount(); ++var) adopt(Lit(var, solver_.model[var] == l_False));
   }
@@ -130,6 +139,7 @@ lbool PrefixSolver::searchAfresh(int max_restarts) {
 
 /// Has the next search decide the other variables first, and as true. It leaves no witness until then.
 void PrefixSolver::steerAwayFrom(const std::vector<bool>& seen) {
+  witnessed_ = false;
   for (int var = 0; var < isize(seen); ++var) {
     giveWitness(Lit(var, seen[var]));
     if (!seen[var]) solver_.bumpVariable(var);
@@ -154,10 +164,14 @@ std::vector<bool> PrefixSolver::possiblyTrue() {
   // not yet seen, still prove many, they are cheaper than one repair per variable.
   while (harvest() > count / 64) {
     steerAwayFrom(seen);
-    searchAfresh(kNoLimit);
+    if (searchAfresh(kNoLimit) == l_Undef) break;
   }
   for (int var = 0; var < count; ++var) {
-    if (seen[var] || !allows(Lit(var))) continue;
+    if (seen[var]) continue;
+    const lbool status = test(Lit(var), kNoLimit);
+    // Once the deadline has passed, what is undecided stays possible.
+    seen[var] = status != l_False;
+    if (status != l_True) continue;
     for (const Lit change : changes_) seen[change.var()] = seen[change.var()] || !change.sign();
   }
   can_revert_ = false;

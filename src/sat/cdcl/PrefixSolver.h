@@ -20,21 +20,26 @@ class PrefixSolver {
  public:
   static constexpr int kNoLimit = std::numeric_limits<int>::max() - 1;
 
-  /// `load` fills the solver. Finds the first witness, however long that takes.
-  explicit PrefixSolver(const std::function<void(Solver&)>& load);
+  /// `load` fills the solver. Finds the first witness, however long that takes, unless `deadline` passes.
+  explicit PrefixSolver(const std::function<void(Solver&)>& load, const Deadline& deadline = {});
 
+  /// False only when that is proven.
   bool isSatisfiable() const { return solver_.ok; }
+  /// Whether the deadline has passed, after which every search gives up undecided.
+  bool interrupted() const { return solver_.interrupted(); }
 
   /// The prefix need not be consistent.
   void push(Lit literal);
   void pop() { shrinkTo(prefix().size() - 1); }
   void clear() { shrinkTo(0); }
 
-  /// `l_Undef` when the restart budget runs out.
+  /// `l_Undef` when the restart budget runs out or the deadline passes.
   lbool test(Lit literal, int max_restarts);
-  bool allows(Lit literal) { return test(literal, kNoLimit) == l_True; }
+  /// For a solver whose deadline never comes.
+  bool allows(Lit literal);
 
-  /// For each variable, whether it is true in some model. The prefix must be empty.
+  /// For each variable, whether it is true in some model; after the deadline, also those not yet decided.
+  /// The prefix must be empty.
   std::vector<bool> possiblyTrue();
 
  private:
@@ -50,7 +55,9 @@ class PrefixSolver {
   void indexOccurrences();
 
   // The witness is held as the solver's polarities, so the ordinary search stays close to it too.
-  bool witnessHas(Lit literal) const { return (solver_.polarity[literal.var()] != 0) == literal.sign(); }
+  bool witnessHas(Lit literal) const {
+    return witnessed_ && (solver_.polarity[literal.var()] != 0) == literal.sign();
+  }
   void giveWitness(Lit literal) { solver_.polarity[literal.var()] = static_cast<char>(literal.sign()); }
   void adopt(Lit literal);
 
@@ -61,6 +68,7 @@ class PrefixSolver {
   void steerAwayFrom(const std::vector<bool>& seen);
 
   Solver solver_;
+  bool witnessed_ = false;  ///< Whether some search has found a model yet.
   std::vector<int> first_occurrence_;  ///< Per literal, where its clauses start in `occurrences_`.
   std::vector<const Clause*> occurrences_;
   int agreed_ = 0;            ///< How many leading literals of the prefix the witness is known to have.

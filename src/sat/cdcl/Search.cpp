@@ -11,6 +11,8 @@ namespace {
 
 constexpr int kNoConflictLimit = -1;
 constexpr int kMaxInt = std::numeric_limits<int>::max();
+/// Steps of the search between two looks at the deadline.
+constexpr unsigned kStepsPerDeadlineTest = 64;
 constexpr const char* kRuler =
     "===============================================================================\n";
 
@@ -34,7 +36,11 @@ lbool Solver::searchWith(int nof_conflicts, int nof_learnts, const DecisionSourc
   ++search_passes;
   int conflicts = 0;
   lbool status = l_Undef;
-  while (status == l_Undef) {
+  for (unsigned steps = 1; status == l_Undef; ++steps) {
+    if (steps % kStepsPerDeadlineTest == 0 && deadline.passed()) {
+      cancelUntil(0);
+      return l_Undef;
+    }
     if (Clause* falsified = propagate(); falsified != nullptr) {
       ++conflict_count;
       ++conflicts;
@@ -132,7 +138,8 @@ lbool Solver::runPasses(SearchPass pass, int max_restarts, const vec<Lit>& assum
   double nof_learnts = clauses.size() * learnt_limit_factor;
   lbool status = l_Undef;
   if (verbosity >= 1) printStatisticsHead();
-  for (int restarts = 0; status == l_Undef && restarts <= std::max(max_restarts, 0); ++restarts) {
+  for (int restarts = 0; status == l_Undef && restarts <= std::max(max_restarts, 0) && !deadline.passed();
+       ++restarts) {
     if (verbosity >= 1) printPassStatistics(nof_learnts);
     status = (this->*pass)(truncated(nof_conflicts), truncated(nof_learnts));
     nof_conflicts *= restart_growth;
@@ -150,7 +157,7 @@ lbool Solver::runPasses(SearchPass pass, int max_restarts, const vec<Lit>& assum
 
 bool Solver::solveCompletely(SearchPass pass, const vec<Lit>& assumed) {
   const lbool status = runPasses(pass, kMaxInt - 1, assumed);
-  ensure(status != l_Undef, "status == l_False");
+  ensure(status != l_Undef || interrupted(), "status == l_False");
   return status == l_True;
 }
 

@@ -9,6 +9,7 @@
 #include "sat/Vec.h"
 #include "sat/cdcl/Clause.h"
 #include "sat/cdcl/Heap.h"
+#include "support/Deadline.h"
 
 namespace skeinwalk {
 
@@ -44,13 +45,18 @@ class Solver {
   /// False for good once the clauses have proved unsatisfiable without any assumption.
   bool isOk() const { return ok; }
 
+  /// False also when `deadline` has passed: see `interrupted`.
   bool solve(const vec<Lit>& assumed = {});
-  /// Gives up with `l_Undef` after `max_restarts + 1` passes. Also fills `implied_literals`.
+  /// Gives up with `l_Undef` after `max_restarts + 1` passes, or when `deadline` passes. Also fills
+  /// `implied_literals`.
   lbool solve(int max_restarts, const vec<Lit>& assumed);
   /// One pass without restarts, in which `sampler` takes the decisions.
   bool solve_sample(const vec<Lit>& assumed = {});
   /// Decides the variables of `static_order` first, each as false.
   bool solve_static_ordering(const vec<Lit>& assumed = {});
+
+  /// Whether `deadline` has passed, so that a solve may have given up.
+  bool interrupted() const { return deadline.passed(); }
 
   bool satisfied(const Clause& clause) const;
   /// Aborts unless `model` satisfies every problem clause.
@@ -80,6 +86,7 @@ class Solver {
   bool remove_satisfied_clauses = true;
   SignMode sign_mode = kNegative;
   int verbosity = 0;
+  Deadline deadline;  ///< After it, every search gives up at once.
 
   // Statistics
 
