@@ -9,7 +9,7 @@ CODE = $(shell find src tests bench fuzz examples -name '*.cpp' -o -name '*.h')
         format format-check tidy clean
 
 all: configure
-	cmake --build --preset release
+	cmake --build --preset release -j $(JOBS)
 
 packages:
 	scripts/install-packages $(BUILD_PACKAGES)
@@ -18,7 +18,7 @@ configure: packages
 	cmake --preset release
 
 program: configure
-	cmake --build --preset release --target skeinwalk
+	cmake --build --preset release -j $(JOBS) --target skeinwalk
 
 example: program
 	build/skeinwalk examples/bridge.cnf 1 build/bridge.answer
@@ -38,7 +38,7 @@ test: all
 
 sanitize: packages
 	cmake --preset sanitize
-	cmake --build --preset sanitize
+	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
 
 bench: configure

@@ -18,6 +18,8 @@ namespace {
 constexpr double kDomainReductionShare = 0.3;
 constexpr double kOrderingShare = 0.65;
 constexpr double kJoinGraphShare = 0.8;
+/// Of the whole budget, what the sweeps of the join graph may always take.
+constexpr double kLeastSweepsShare = 0.1;
 
 void prepareZeros(GM& gm, const Deadline& deadline) {
   gm.reduceDomains(deadline);
@@ -114,7 +116,11 @@ void Driver::answerBySampling(GM& gm, UAI2010Parameters& parameters, std::ostrea
   constexpr int kPlainProposal = 0;
   JG jg(gm, parameters.i_bound, parameters.num_iterations, parameters.order, JG_LSS);
   std::cerr << "Join graph constructed\n";
-  if (!jg.propagate(deadlineFor(kJoinGraphShare))) giveUp("the join graph");
+  // Better beliefs give a better proposal, but only samples make an estimate: the sweeps may take half of
+  // what is left for both.
+  const double left = static_cast<double>(total_time - timer_.seconds());
+  const Deadline sweeps_end = Deadline::in(std::max(left / 2, kLeastSweepsShare * budget_seconds));
+  if (!jg.propagate(deadlineFor(kJoinGraphShare), sweeps_end)) giveUp("the join graph");
   deductTime();
 
   const std::vector<int>& order = parameters.sampling_order;
@@ -126,7 +132,8 @@ void Driver::answerBySampling(GM& gm, UAI2010Parameters& parameters, std::ostrea
     sampler.deadline = deadlineFor(1);
     std::cerr << "Running Skeinwlk\n";
     if (task == "PR") {
-      if (!sampler.computePEApp(gm, jg, kPlainProposal, order, total_time, sampled, parameters.max_restarts)) {
+      if (!sampler.computePEApp(gm, jg, kPlainProposal, order, total_time, sampled,
+                                parameters.max_restarts)) {
         giveUp("the first sample");
       }
     } else {
@@ -134,7 +141,8 @@ void Driver::answerBySampling(GM& gm, UAI2010Parameters& parameters, std::ostrea
                                          parameters.max_restarts, clusters);
     }
   } else if (task == "PR") {
-    const long double estimate = RB_IJGP_Sampler::computePE(gm, jg, kPlainProposal, order, sampled, total_time);
+    const long double estimate =
+        RB_IJGP_Sampler::computePE(gm, jg, kPlainProposal, order, sampled, total_time);
     out << std::min(estimate, gm.upper_bound.log10()) << std::endl;
   } else {
     RB_IJGP_Sampler().computeBeliefs_Improved(gm, jg, kPlainProposal, order, clusters, sampled, total_time,

@@ -8,7 +8,7 @@
 
 namespace skeinwalk {
 
-bool JG::propagate(const Deadline& deadline) {
+bool JG::propagate(const Deadline& deadline, const Deadline& sweeps_end) {
   constexpr int kSweepsBeforeTesting = 10;
   for (JGNode* node : nodes) {
     if (deadline.passed()) return false;
@@ -16,7 +16,7 @@ bool JG::propagate(const Deadline& deadline) {
   }
   std::cerr << "Nodes initialized\n";
   // Fewer sweeps give other beliefs, but their zeros are still exact, which is all that a proposal needs.
-  for (int sweep = 0; sweep < num_iterations && !deadline.passed(); ++sweep) {
+  for (int sweep = 0; sweep < num_iterations && !deadline.passed() && !sweeps_end.passed(); ++sweep) {
     if (sweep >= kSweepsBeforeTesting && convergence_test()) break;
     std::cerr << "Iteration " << sweep << " Done\n";
     for (JGNode* node : nodes) {

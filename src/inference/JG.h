@@ -23,8 +23,8 @@ class JG {
 
   /// Starts afresh under the current assignment. In each sweep every node in turn sends on all its edges.
   /// Once `deadline` has passed, no more messages are sent; false when it passed before every node had its
-  /// table, and the graph has no beliefs.
-  bool propagate(const Deadline& deadline = {});
+  /// table, and the graph has no beliefs. No sweep starts after `sweeps_end`.
+  bool propagate(const Deadline& deadline = {}, const Deadline& sweeps_end = {});
   /// The same with one forward and one backward pass per iteration.
   bool propagateDFS();
   /// Refreshes `marginals` and tells whether they have stopped moving.

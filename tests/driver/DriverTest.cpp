@@ -1,5 +1,7 @@
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <sstream>
 
@@ -104,6 +106,34 @@ TEST_F(Program, NeverReportsALostAnswerAsSuccess) {
     EXPECT_EQ(readFile("model.cnf"), kSmallModel);
   }
   EXPECT_EQ(readFile("answer"), "");
+}
+
+TEST_F(Program, GivesUpInOneLineWhenTheBudgetAllowsNoEstimate) {
+  // No model is found and none is ruled out in time.
+  EXPECT_EQ(run(withPriors(pigeonFormula(12), "0.5"), "model.cnf 1 answer", "2"), Driver::kOutOfTime);
+  EXPECT_THAT(output.err,
+              EndsWith("\nNo estimate could be made within the budget of 2 CPU seconds: the time ran "
+                       "out in the first sample.\n"));
+  EXPECT_EQ(readFile("answer"), "");
+}
+
+TEST_F(Program, WritesTheAnswerWhenNobodyReadsTheProgress) {
+  writeFile("model.cnf", kSmallModel);
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  close(ends[0]);
+  const pid_t child = fork();
+  if (child == 0) {
+    std::signal(SIGPIPE, SIG_DFL);
+    dup2(ends[1], STDOUT_FILENO);
+    execl(SKEINWALK_PROGRAM, SKEINWALK_PROGRAM, "model.cnf", "1", "answer", nullptr);
+    _exit(127);
+  }
+  close(ends[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(readFile("answer"), "-0.236572\n");
 }
 
 #ifndef __SANITIZE_ADDRESS__  // It cannot start under a limit on the address space.

@@ -140,24 +140,38 @@ TEST(ConsistentSampler, DrawsAndWeighsAsPlainRejectionDoes) {
   EXPECT_GT(rejections, 10);
 }
 
-/// Value 0 of the last variable would need eight pigeons in seven holes, which no short test can refute.
-GM hardToRefute() {
-  Formula formula = pigeonFormula(7);
+/// Value 0 of the last variable would need one pigeon more than holes, which no short test can refute.
+GM hardToRefute(int holes = 7, long double opening_prior = 0.01) {
+  Formula formula = pigeonFormula(holes);
   ++formula.variables;
   for (std::vector<int>& clause : formula.clauses) clause.push_back(formula.variables);
   GM gm = modelOf(formula);
-  addTable(gm, {formula.variables - 1}, {0.01, 0.99});
+  addTable(gm, {formula.variables - 1}, {opening_prior, 1 - opening_prior});
   return gm;
 }
 
+/// A join graph that knows only the model's last function, so that its proposal is that function alone.
+struct LastFunctionProposal {
+  static GM onlyLast(const GM& gm) {
+    GM only_last;
+    only_last.variables = gm.variables;
+    only_last.functions = {gm.functions.back()};
+    return only_last;
+  }
+  LastFunctionProposal(const GM& gm, const std::vector<int>& order)
+      : only_last(onlyLast(gm)), jg(only_last, 1, 0, order, JG_LSS) {
+    jg.propagate();
+  }
+
+  GM only_last;
+  JG jg;
+};
+
 TEST(ConsistentSampler, UndecidedValuesBracketTheWeightUntilTheyAreDecided) {
   GM gm = hardToRefute();
-  GM only_prior;
-  only_prior.variables = gm.variables;
-  only_prior.functions = {gm.functions.back()};
   const std::vector<int> order = idsOf(gm.variables);
-  JG jg(only_prior, 1, 0, order, JG_LSS);
-  jg.propagate();
+  LastFunctionProposal proposal(gm, order);
+  JG& jg = proposal.jg;
   std::vector<int> sampled = order;
   PrefixSolver solver = prefixSolverFor(gm);
   ConsistentSampler sampler(solver, gm, jg, 0, order, sampled, 0);
@@ -185,6 +199,52 @@ TEST(ConsistentSampler, UndecidedValuesBracketTheWeightUntilTheyAreDecided) {
   std::ostringstream out;
   RBSkeinwalk(out).computeBeliefsApp(gm, jg, 0, order, 0, sampled, 0);
   EXPECT_EQ(out.str(), "1 2 0.0 1.000000 \n");
+}
+
+/// The opening value is drawn first and now and then; no test can refute it in time. Samples before it count
+/// as they would have, and without one the estimator writes nothing.
+TEST(Estimators, DropTheSampleThatTheDeadlineInterrupts) {
+  constexpr int kHoles = 12;
+  constexpr double kFreeVariables = kHoles * (kHoles + 1);
+  for (const auto& [opening_prior, answers] : {std::pair{0.05L, true}, std::pair{1.0L, false}}) {
+    SCOPED_TRACE(static_cast<double>(opening_prior));
+    GM gm = hardToRefute(kHoles, opening_prior);
+    const std::vector<int> order = idsOf(gm.variables);
+    LastFunctionProposal proposal(gm, order);
+    std::vector<int> sampled = order;
+    std::ostringstream out;
+    out << std::setprecision(12);
+    RBSkeinwalk sampler(out);
+    sampler.deadline = Deadline::in(1);
+    EXPECT_EQ(sampler.computePEApp(gm, proposal.jg, 0, order, 1000, sampled, 1), answers);
+    EXPECT_EQ(unassignedPart(gm.variables), gm.variables);
+    if (!answers) {
+      EXPECT_EQ(out.str(), "");
+      continue;
+    }
+    // The opening value stays undecided: the lower estimate is right and the upper one a little above.
+    const double lower = std::log10(1 - opening_prior);
+    EXPECT_NEAR(std::stod(out.str()),
+                std::log10((std::pow(10, lower) + 1) / 2) + kFreeVariables * std::log10(2), 1e-9);
+  }
+}
+
+/// A proposal of 0.9 for a value of prior 0.99 weighs a sample of it 1.1, more than the model allows.
+TEST(Estimators, NeverAnswerAboveTheModelsBound) {
+  GM gm = modelOf({1, {}});
+  addTable(gm, {0}, {0.01, 0.99});
+  GM proposal_model;
+  proposal_model.variables = gm.variables;
+  addTable(proposal_model, {0}, {0.1, 0.9});
+  LastFunctionProposal proposal(proposal_model, {0});
+  for (const LogDouble& bound : {gm.upper_bound, LogDouble()}) {
+    gm.upper_bound = bound;
+    std::vector<int> sampled{0};
+    std::ostringstream out;
+    out << std::setprecision(12);
+    RBSkeinwalk(out).computePEApp(gm, proposal.jg, 0, {0}, 0, sampled, 1);
+    EXPECT_NEAR(std::stod(out.str()), std::min(std::log10(1.1L), bound.log10()), 1e-9);
+  }
 }
 
 }  // namespace

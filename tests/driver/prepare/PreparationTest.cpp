@@ -61,6 +61,20 @@ TEST(DomainReduction, LeavesExactlyThePossibleValuesAndKeepsTheDistribution) {
   });
 }
 
+/// A reduction that gets no time removes only what propagation alone refutes, and still keeps the sum.
+TEST(DomainReduction, KeepsWhatItCouldNotDecideInTime) {
+  int kept = 0;
+  forEachModel({kWithZeros, kMixedDomains}, 10, [&](GM& gm) {
+    const double sum = logSumByEnumeration(gm);
+    const Probabilities marginals = marginalsByEnumeration(gm);
+    gm.reduceDomains(Deadline::atProcessSeconds(0));
+    expectSameLog(logSumByEnumeration(gm), sum);
+    expectNear(writtenMarginals(gm), marginals, 1e-6);
+    for (const std::vector<double>& marginal : marginalsByEnumeration(gm)) kept += contains(marginal, 0.0);
+  });
+  EXPECT_GT(kept, 5);
+}
+
 TEST(WideClauses, SplittingKeepsTheCountWhateverIsFixed) {
   std::mt19937 random(1);
   for (int round = 0; round < 60; ++round) {
