@@ -16,22 +16,24 @@ namespace {
 // The shares of the budget by whose end each step must be done. What they leave after the join graph is
 // for at least one sample.
 constexpr double kDomainReductionShare = 0.3;
+constexpr double kPreparationShare = 0.45;
 constexpr double kOrderingShare = 0.65;
 constexpr double kJoinGraphShare = 0.8;
 /// Of the whole budget, what the sweeps of the join graph may always take.
 constexpr double kLeastSweepsShare = 0.1;
 
-void prepareZeros(GM& gm, const Deadline& deadline) {
-  gm.reduceDomains(deadline);
+}  // namespace
+
+void Driver::prepareZeros(GM& gm) const {
+  gm.reduceDomains(deadlineFor(kDomainReductionShare));
   if (gm.mult_factor.isZero()) return;
-  gm.splitWideClauses();
-  gm.convertToSATUAI10();
+  const Deadline deadline = deadlineFor(kPreparationShare);
+  if (!gm.splitWideClauses(deadline) || !gm.convertToSATUAI10(deadline))
+    giveUp("the preparation of the model");
   if (gm.sat_instance.iClauseCount() > 0) return;
   std::cerr << "Skeinwalk not necessary\n";
   gm.mode = NO_ZEROS;
 }
-
-}  // namespace
 
 void Driver::run() {
   createAnswerFile();
@@ -59,7 +61,7 @@ void Driver::createAnswerFile() const {
 void Driver::answer(GM& gm, std::ostream& out) {
   ensure(task == "PR" || task == "MAR", "the task is PR or MAR");
   applyEvidence(gm);
-  if (gm.mode == DET) prepareZeros(gm, deadlineFor(kDomainReductionShare));
+  if (gm.mode == DET) prepareZeros(gm);
   if (gm.mult_factor.isZero()) {
     if (task == "PR") out << gm.logFactor().log10() << std::endl;
     if (task == "MAR") gm.printMarginalsUAI10(MarginalSums(gm.variables).tables(), out);
@@ -152,7 +154,7 @@ void Driver::answerBySampling(GM& gm, UAI2010Parameters& parameters, std::ostrea
 
 Deadline Driver::deadlineFor(double share) const {
   // Writing the answer and ending the process take a little too.
-  const double margin = std::min(0.5, 0.1 * static_cast<double>(budget_seconds));
+  const double margin = std::min(0.5, 0.1 + 0.05 * static_cast<double>(budget_seconds));
   return Deadline::atProcessSeconds(share * (static_cast<double>(budget_seconds) - margin));
 }
 

@@ -59,6 +59,8 @@ class Driver {
   /// Takes off all the time since the start, hence the first stretch twice, which errs on the safe side.
   void deductTime() { total_time -= timer_.seconds(); }
   void applyEvidence(GM& gm) const;
+  /// Removes the impossible values, splits the wide clauses and encodes the zeros.
+  void prepareZeros(GM& gm) const;
   bool takesExactRoute(const GM& gm, const UAI2010Parameters& parameters) const;
   void answerExactly(GM& gm, const UAI2010Parameters& parameters, std::ostream& out);
   void answerBySampling(GM& gm, UAI2010Parameters& parameters, std::ostream& out);

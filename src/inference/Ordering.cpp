@@ -57,7 +57,7 @@ void Ordering::eliminateAlong(const std::vector<int>& given) {
 void Ordering::eliminateByMinFill(const TieBreak& choose) {
   Tournament fills(isize(domain_sizes_));
   while (!complete()) {
-    if (graph_.interrupted()) {
+    if (graph_.outOfTime()) {
       order.clear();
       clusters.clear();
       return;

@@ -20,7 +20,7 @@ EliminationGraph::EliminationGraph(const std::vector<int>& weights, const Deadli
 void EliminationGraph::connect(const std::vector<int>& clique) {
   for (int i = 0; i < isize(clique); ++i) {
     // One clique of a dense graph can take seconds.
-    if (interrupted_ || (interrupted_ = deadline_.passed())) return;
+    if (outOfTime()) return;
     for (int j = i + 1; j < isize(clique); ++j) {
       if (!areAdjacent(clique[i], clique[j])) addEdge(clique[i], clique[j]);
     }

@@ -31,6 +31,8 @@ class EliminationGraph {
   std::vector<int> takeChanged();
 
   bool interrupted() const { return interrupted_; }
+  /// Whether the deadline has passed, which then counts as an interruption.
+  bool outOfTime() { return interrupted_ || (interrupted_ = deadline_.passed()); }
 
  private:
   struct Vertex {

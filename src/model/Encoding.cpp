@@ -20,10 +20,11 @@ void numberSatVariables(GM& gm) {
   }
 }
 
-/// One clause per zero entry, which forbids the entry's assignment.
-void encodeZeros(const GM& gm, const ClauseSink& emit) {
+/// One clause per zero entry, which forbids the entry's assignment. False when `deadline` passed first.
+bool encodeZeros(const GM& gm, const ClauseSink& emit, const Deadline& deadline = {}) {
   std::vector<Lit> clause;
   for (const Function* function : gm.functions) {
+    if (deadline.passed()) return false;
     if (function->hasTable()) ensureUnassigned(function->variables());
     for (int address = 0; address < isize(function->table()); ++address) {
       if (!function->table()[address].isZero()) continue;
@@ -33,6 +34,7 @@ void encodeZeros(const GM& gm, const ClauseSink& emit) {
       emit(clause);
     }
   }
+  return true;
 }
 
 /// "At least one value", then "not both" for every pair of values.
@@ -70,7 +72,8 @@ void constrainVariables(Solver& solver, const GM& gm, const std::vector<int>& va
 
 void loadEncoding(Solver& solver, GM& gm) {
   ensure(solver.variableCount() == 0, "the solver is empty");
-  gm.convertToSATUAI10();
+  // An encoding cut short would allow too much; but after the deadline no search decides anything.
+  gm.convertToSATUAI10(solver.deadline);
   solver.growVariablesTo(gm.sat_instance.iNumVariables());
   vec<Lit> literals;
   for (const auto& clause : gm.sat_instance) {
@@ -104,18 +107,19 @@ std::optional<std::vector<Function::Setting>> openPartOf(const std::vector<Lit>&
 
 }  // namespace
 
-void GM::convertToSATUAI10() {
+bool GM::convertToSATUAI10(const Deadline& deadline) {
   numberSatVariables(*this);
   sat_instance.vDestroy();
   sat_instance.vSetNumVariables(isize(sat_to_csp_variables));
   const ClauseSink store = [&](const std::vector<Lit>& clause) {
     sat_instance.vAddClause(std::make_unique<RClause>(clause, RClause::ESSENTIAL, isize(clause)));
   };
-  encodeZeros(*this, store);
+  if (!encodeZeros(*this, store, deadline)) return false;
   const std::vector<bool> with_zeros = variablesWithZeros(*this);
   for (int var = 0; var < isize(variables); ++var) {
     if (with_zeros[var]) encodeExactlyOne(*this, var, store);
   }
+  return true;
 }
 
 void GM::convertToSAT() {

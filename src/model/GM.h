@@ -109,8 +109,9 @@ class GM {
   // ---- model: the CNF encoding
 
   /// Rebuilds `sat_instance` and the two maps. Only variables that occur in a zero entry are given the
-  /// clauses that make them take exactly one value.
-  void convertToSATUAI10();
+  /// clauses that make them take exactly one value. False, with the encoding incomplete, when `deadline`
+  /// passed first.
+  bool convertToSATUAI10(const Deadline& deadline = {});
   /// Rebuilds the two maps and writes the encoding to `satfile`, with those clauses for every variable.
   void convertToSAT();
   /// The literal that says that the variable has the value.
@@ -132,8 +133,8 @@ class GM {
   /// False, and no order, when `deadline` passes first.
   bool getMinFillOrdering(std::vector<int>& order, Clusters& clusters, double& estimate,
                           const Deadline& deadline = {}) const;
-  bool getMinFillOrdering_randomized(std::vector<int>& order, Clusters& clusters, double& estimate, int& width,
-                                     const Deadline& deadline = {}) const;
+  bool getMinFillOrdering_randomized(std::vector<int>& order, Clusters& clusters, double& estimate,
+                                     int& width, const Deadline& deadline = {}) const;
   void getMinDegreeOrdering(std::vector<int>& order, Clusters& clusters, double& estimate) const;
   void getMinDegreeOrdering_randomized(std::vector<int>& order, Clusters& clusters, double& estimate,
                                        int& width) const;
@@ -185,10 +186,12 @@ class GM {
   void getIrrelevantNodes(std::vector<int>& /*evidence*/, std::vector<int>& /*irrelevant*/) const {}
   /// Removes every value that occurs in no consistent assignment, the variables left with one value, and
   /// the functions without a table. A model without a consistent assignment ends up empty, with factor zero.
-  /// The clauses of those functions then count in no sum until `splitWideClauses` has run.
+  /// The clauses of those functions then count in no sum until `splitWideClauses` has run. What is not
+  /// decided when `deadline` passes stays.
   void reduceDomains(const Deadline& deadline = {});
   /// Turns every open wide clause into a chain of short ones over fresh variables. The sum is unchanged.
-  void splitWideClauses();
+  /// False when `deadline` passed first: the model is then of no further use.
+  bool splitWideClauses(const Deadline& deadline = {});
 
   // ---- driver: reductions
 

@@ -59,6 +59,7 @@ bool RBSkeinwalk::computePEApp(GM& gm, JG& jg, int p, const std::vector<int>& or
   };
   PrefixSolver solver = prefixSolverFor(gm, deadline);
   if (!solver.isSatisfiable()) return report(LogDouble::zero(), 0);
+  if (solver.interrupted()) return false;  // Not even one model was found in time.
   ConsistentSampler sampler(solver, gm, jg, p, order, sampled, max_restarts);
   EliminationPlan rest(gm.variables, gm.functions, order, sampled);
 

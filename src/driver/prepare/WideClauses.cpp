@@ -38,9 +38,13 @@ void addChain(GM& gm, std::vector<Setting> literals) {
 
 }  // namespace
 
-void GM::splitWideClauses() {
+bool GM::splitWideClauses(const Deadline& deadline) {
   removeFunctions([](const Function& f) { return !f.hasTable(); });
-  for (std::vector<Setting>& literals : openWideClauses()) addChain(*this, std::move(literals));
+  for (std::vector<Setting>& literals : openWideClauses()) {
+    if (deadline.passed()) return false;
+    addChain(*this, std::move(literals));
+  }
+  return true;
 }
 
 }  // namespace skeinwalk
