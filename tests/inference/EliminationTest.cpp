@@ -38,6 +38,35 @@ TEST(BucketElimination, SumsAndMarginalsAgreeWithEnumeration) {
   });
 }
 
+/// Positions past the clusters become roots. That loses nothing where their clusters would have held their
+/// own variable alone, as the last one does, or where their variables are assigned, as a cutset is.
+TEST(JoinTree, PositionsWithoutAClusterAreRoots) {
+  const struct {
+    const char* name;
+    int dropped;
+    bool assigned;
+  } kCases[] = {
+      {"the last cluster", 1, false}, {"a cutset's clusters", 4, true}, {"every cluster", 100, true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    forEachModel({kWithZeros, kMixedDomains, kTinyWeights}, 4, [&](GM& gm) {
+      const std::vector<int> order = shuffledOrder(gm, 3);
+      Clusters clusters;
+      gm.getClusters(order, clusters);
+      clusters.resize(std::max(isize(clusters) - c.dropped, 0));
+      for (int k = isize(clusters); c.assigned && k < isize(order); ++k) observe(gm, order[k]);
+
+      JT tree(gm.variables, gm.functions, clusters, order);
+      tree.propagate();
+      Probabilities expected = marginalsByEnumeration(gm);
+      for (const Variable* variable : gm.variables) {
+        if (variable->isAssigned()) expected[variable->id()] = {1};
+      }
+      expectNear(probabilitiesOf(tree.marginals), expected, 1e-9);
+    });
+  }
+}
+
 TEST(BucketElimination, AVariableInNoFunctionCountsOnceAndIsUniform) {
   GM gm;
   gm.addVariable(2);
