@@ -1,9 +1,11 @@
 #include "inference/BESAT.h"
 
+#include <array>
 #include <limits>
 #include <string>
 
 #include "inference/BE.h"
+#include "inference/Buckets.h"
 #include "support/Check.h"
 
 namespace skeinwalk {
@@ -71,9 +73,43 @@ double superhack(const Scope& variables, const std::vector<std::vector<Lit>>& cl
 
 BESampleSAT::BESampleSAT(const Scope& all_variables, const std::vector<std::vector<Lit>>& clauses,
                          const std::vector<int>& order, myRandom& random) {
-  const OpenClauses open(all_variables, clauses);
-  ensure(!open.oneIsFalsified(), "!new_clause.empty()");
-  const BESample draw(all_variables, open.functions(), order, random);
+  requireTwoValues(all_variables);
+  Buckets<Function> buckets(order);
+  for (const std::vector<Lit>& clause : clauses) {
+    if (clause.empty() || isClauseSatisfied(all_variables, clause)) continue;
+    std::vector<Lit> open = clause;
+    std::erase_if(open, [&](Lit literal) { return all_variables[literal.var()]->isAssigned(); });
+    ensure(!open.empty(), "!new_clause.empty()");
+    buckets.file(Function::clause(open, all_variables, std::numeric_limits<int>::max()));
+  }
+  buckets.pass([&](int position, const std::vector<Function>& bucket) {
+    FunctionList functions;
+    appendAddresses(bucket, functions);
+    Function message;
+    Function::dummy_multiplyMarginalize(
+        differenceOf(unionOfScopes(functions), {all_variables[order[position]]}), functions, message);
+    if (!message.variables().empty()) buckets.file(std::move(message));
+  });
+
+  // Where the clauses leave no model, a value is drawn all the same: 1 where neither value has weight.
+  for (int position = isize(order) - 1; position >= 0; --position) {
+    Variable& x = *all_variables[order[position]];
+    if (x.isAssigned()) continue;
+    std::array<Double, 2> weights{Double(1), Double(1)};
+    for (const Function& f : buckets.at(position)) {
+      for (const Variable* other : f.variables()) {
+        ensure(other == &x || other->isAssigned(), "buckets[i][j].variables()[k]->value()!=-1");
+      }
+      for (const int value : {0, 1}) {
+        x.assign(value);
+        weights[value] *= f.currentEntry();
+      }
+      x.unassign();
+    }
+    const Double sum = weights[0] + weights[1];
+    const long double u = std::max<long double>(random.gen.Random(), Double::kFloor);
+    x.assign(!sum.isZero() && !weights[0].isZero() && u < (weights[0] / sum).value ? 0 : 1);
+  }
 }
 
 }  // namespace skeinwalk

@@ -25,8 +25,8 @@ struct BESAT {
 double superhack(const Scope& variables, const std::vector<std::vector<Lit>>& clauses,
                  const std::vector<int>& order);
 
-/// Assigns the unassigned variables one of those models, drawn uniformly. When there is none it draws
-/// nothing. The assignment itself must not falsify a clause.
+/// Assigns the unassigned variables one of those models, drawn uniformly. Where there is none, every variable
+/// still gets a value. Empty clauses play no part, but the assignment must not falsify any other.
 struct BESampleSAT {
   BESampleSAT(const Scope& all_variables, const std::vector<std::vector<Lit>>& clauses,
               const std::vector<int>& order, myRandom& random);

@@ -5,33 +5,26 @@
 #include "model/GrayWalk.h"
 
 namespace skeinwalk {
+
+VEC_NODE::VEC_NODE(Variable* entered)
+    : variable(entered), domain(entered->domain_size(), true), num_values(entered->domain_size()) {
+  entered->unassign();
+}
+
+void VEC_NODE::removeValue(int j) {
+  ensure(j >= 0 && j < isize(domain), "(int) j < domain.size()");
+  if (domain[j]) --num_values;
+  domain[j] = false;
+}
+
+void VEC_NODE::takeNextValue() {
+  int value = isize(domain) - 1;
+  while (!domain[value]) --value;
+  removeValue(value);
+  variable->assign(value);
+}
+
 namespace {
-
-/// One level of the search.
-struct VEC_NODE {
-  Variable* variable;
-  std::vector<bool> domain;  ///< The values still allowed.
-  int num_values;
-
-  explicit VEC_NODE(Variable* entered)
-      : variable(entered), domain(entered->domain_size(), true), num_values(entered->domain_size()) {
-    entered->unassign();
-  }
-
-  void removeValue(int j) {
-    ensure(j < isize(domain), "(int) j < domain.size()");
-    if (domain[j]) --num_values;
-    domain[j] = false;
-  }
-
-  /// Assigns the highest value not yet taken.
-  void takeNextValue() {
-    int value = isize(domain) - 1;
-    while (!domain[value]) --value;
-    removeValue(value);
-    variable->assign(value);
-  }
-};
 
 Lit currentLiteral(const GM& gm, const Variable& variable) {
   return gm.literalOf(variable.id(), variable.value());

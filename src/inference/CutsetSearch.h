@@ -9,6 +9,21 @@
 
 namespace skeinwalk {
 
+/// One level of the search: a cutset variable and the values that it may still take.
+struct VEC_NODE {
+  /// Unassigns the variable and allows all its values.
+  explicit VEC_NODE(Variable* entered);
+
+  /// Disallows value j, if it was allowed.
+  void removeValue(int j);
+  /// Assigns the highest value still allowed, which must exist, and disallows it.
+  void takeNextValue();
+
+  Variable* variable;
+  std::vector<bool> domain;  ///< The values still allowed.
+  int num_values;            ///< How many they are.
+};
+
 struct CutsetVisitor {
   std::function<void()> visit;
   /// Asked before every step.

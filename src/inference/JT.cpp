@@ -7,7 +7,8 @@ namespace skeinwalk {
 JT::JT(const Scope& variables, const std::vector<Function*>& functions, const Clusters& clusters,
        const std::vector<int>& order)
     : variables_(variables), order_(order), nodes_(order.size()) {
-  ensure(order.size() == variables.size() && clusters.size() == order.size(), "one cluster per variable");
+  ensure(order.size() == variables.size() && clusters.size() <= order.size(),
+         "no more clusters than positions");
   const OrderPositions positions(order);
   for (Function* function : functions) {
     if (!function->variables().empty()) {
@@ -20,7 +21,8 @@ JT::JT(const Scope& variables, const std::vector<Function*>& functions, const Cl
     if (others.empty()) continue;
     const int parent = positions.earliest(variablesAt(variables, others));
     ensure(parent > position, "a cluster holds only later variables");
-    do_set_intersection(others, clusters[parent], others);
+    // Without a cluster of its own, the parent takes all that the child's holds beside the child.
+    if (parent < isize(clusters)) do_set_intersection(others, clusters[parent], others);
     edges_.emplace_back(&nodes_[position], &nodes_[parent]).attach(variablesAt(variables, others));
   }
 }

@@ -11,7 +11,8 @@ namespace skeinwalk {
 /// A join tree over the clusters of an elimination order, for the exact marginals of all variables at once.
 class JT {
  public:
-  /// The functions must outlive the tree.
+  /// The functions must outlive the tree. Cluster k, if there is one, belongs to position k of the order; the
+  /// positions past the last cluster are roots.
   JT(const Scope& variables, const std::vector<Function*>& functions, const Clusters& clusters,
      const std::vector<int>& order);
   JT(const JT&) = delete;

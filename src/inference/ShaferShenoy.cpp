@@ -39,4 +39,18 @@ void JGNodeLSS::sendAlongAll(std::span<JGEdge* const> targets, Factors common) c
   sendAlongAll(back, withMessages(common, front));
 }
 
+void JGNodeSS::initialize() {
+  JGNode::initialize();
+  restricted_functions.clear();
+  restricted_functions.reserve(functions.size());
+  for (const Function* function : functions) restricted_functions.emplace_back(*function).removeEvidence();
+}
+
+JGNodeSS::Factors JGNodeSS::ownFactors() const {
+  Factors factors;
+  factors.reserve(restricted_functions.size() + edges.size());
+  appendAddresses(restricted_functions, factors);
+  return factors;
+}
+
 }  // namespace skeinwalk

@@ -83,10 +83,15 @@ class JGNodeLSS final : public ShaferShenoyNode<LogFunction> {
 };
 using JGEdgeLSS = ShaferShenoyEdge<LogFunction>;
 
-/// Works on the model's tables as they are, whatever is assigned.
+/// Works on plain copies of the functions, restricted to the unassigned variables.
 class JGNodeSS final : public ShaferShenoyNode<Function> {
+ public:
+  void initialize() override;
+
  private:
-  Factors ownFactors() const override { return {functions.begin(), functions.end()}; }
+  Factors ownFactors() const override;
+
+  std::vector<Function> restricted_functions;
 };
 using JGEdgeSS = ShaferShenoyEdge<Function>;
 

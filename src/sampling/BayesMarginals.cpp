@@ -1,4 +1,4 @@
-// The marginals of a whole Bayesian network from samples of its pruned copy.
+#include "sampling/BayesMarginals.h"
 
 #include <iostream>
 
@@ -8,86 +8,75 @@
 #include "sampling/RBSkeinwalk.h"
 
 namespace skeinwalk {
-namespace {
 
-/// Completes samples of the reduced model on the full network, and counts them there.
-class FullNetwork {
- public:
-  FullNetwork(const GM& gm, GM& other_gm)
-      : other_gm_(other_gm),
-        unobserved_(unassignedPart(other_gm.variables)),
-        other_marginals_(other_gm.variables) {
-    // Besides the reduced model's own variables, those that reduction fixed have values to hand on.
-    sources_ = gm.variables;
-    std::ranges::copy_if(gm.copy_of_variables, std::back_inserter(sources_),
-                         [](const Variable* x) { return x->id() == -1 && x->isAssigned(); });
-    std::erase_if(sources_, [&](const Variable* x) { return counterpart(*x).isAssigned(); });
+FullNetwork::FullNetwork(const GM& gm, GM& other_gm)
+    : other_gm_(other_gm),
+      unobserved_(unassignedPart(other_gm.variables)),
+      other_marginals_(other_gm.variables) {
+  // Besides the reduced model's own variables, those that reduction fixed have values to hand on.
+  sources_ = gm.variables;
+  std::ranges::copy_if(gm.copy_of_variables, std::back_inserter(sources_),
+                       [](const Variable* x) { return x->id() == -1 && x->isAssigned(); });
+  std::erase_if(sources_, [&](const Variable* x) { return counterpart(*x).isAssigned(); });
 
-    Graph graph;
-    graph.makeDirectedGraph(&other_gm);
-    graph.getTopologicalOrdering(topological_order_);
+  Graph graph;
+  graph.makeDirectedGraph(&other_gm);
+  graph.getTopologicalOrdering(topological_order_);
+}
+
+void FullNetwork::updateMarginals(const LogDouble& weight, myRandom& random) {
+  for (const Variable* source : sources_) {
+    ensure(source->isAssigned(), "gm.variables[i]->value()!=-1");
+    counterpart(*source).assign(source->valueAsRead(source->value()));
   }
+  for (const int var : topological_order_) {
+    if (!other_gm_.variables[var]->isAssigned()) drawForward(var, random);
+  }
+  for (const Function* f : other_gm_.functions) ensure(!f->currentEntry().isZero(), "!mult_value.isZero()");
+  other_marginals_.add(weight);
+  unassignAll(unobserved_);
+}
 
-  /// The reduced model's variables must hold a sample. The pruned ones are drawn forward from their tables,
-  /// which is their posterior, since none of them has an observed descendant.
-  void updateMarginals(const LogDouble& weight, myRandom& random) {
-    for (const Variable* source : sources_) {
-      ensure(source->isAssigned(), "gm.variables[i]->value()!=-1");
-      counterpart(*source).assign(source->valueAsRead(source->value()));
+void FullNetwork::printMarginals(std::ostream& out) const {
+  std::cout << "Printing marginals\n";
+  out << other_gm_.variables.size() << ' ';
+  for (const Variable* variable : other_gm_.variables) {
+    std::vector<Double> marginal = other_marginals_.tables()[variable->id()];
+    if (!contains(unobserved_, variable)) {
+      std::ranges::fill(marginal, Double());
+      marginal[variable->value()] = Double(1);
     }
-    for (const int var : topological_order_) {
-      if (!other_gm_.variables[var]->isAssigned()) drawForward(var, random);
-    }
-    for (const Function* f : other_gm_.functions) ensure(!f->currentEntry().isZero(), "!mult_value.isZero()");
-    other_marginals_.add(weight);
-    unassignAll(unobserved_);
+    normalize_table(marginal);
+    out << marginal.size() << ' ';
+    for (const Double& probability : marginal) out << probability << ' ';
   }
+  out << std::endl;
+}
 
-  void printMarginals(std::ostream& out) const {
-    std::cout << "Printing marginals\n";
-    out << other_gm_.variables.size() << ' ';
-    for (std::vector<Double> marginal : other_marginals_.tables()) {
-      normalize_table(marginal);
-      out << marginal.size() << ' ';
-      for (const Double& probability : marginal) out << probability << ' ';
-    }
-    out << std::endl;
-  }
+Variable& FullNetwork::counterpart(const Variable& reduced) const {
+  ensure(reduced.orig_id() >= 0 && reduced.orig_id() < isize(other_gm_.variables),
+         "orig_id() is in other_gm");
+  return *other_gm_.variables[reduced.orig_id()];
+}
 
- private:
-  Variable& counterpart(const Variable& reduced) const {
-    ensure(reduced.orig_id() >= 0 && reduced.orig_id() < isize(other_gm_.variables),
-           "orig_id() is in other_gm");
-    return *other_gm_.variables[reduced.orig_id()];
-  }
-
-  void drawForward(int var, myRandom& random) {
-    Variable* variable = other_gm_.variables[var];
-    const Function& table = *other_gm_.functions.at(var);
-    ensure(contains(table.variables(), variable), "found");
-    ensure(unassignedPart(table.variables()).size() == 1,
-           "other_gm.functions[var]->variables()[j]->value()!=-1");
-    table.readRow(variable, row_);
-    variable->assign(generateSample(row_, random, true));
-    ensure(variable->isAssigned(), "other_gm.variables[var]->value()!=-1");
-  }
-
-  GM& other_gm_;
-  Scope unobserved_;
-  Scope sources_;
-  std::vector<int> topological_order_;
-  MarginalSums other_marginals_;
-  std::vector<Double> row_;
-};
+void FullNetwork::drawForward(int var, myRandom& random) {
+  Variable* variable = other_gm_.variables[var];
+  const Function& table = *other_gm_.functions.at(var);
+  ensure(contains(table.variables(), variable), "found");
+  ensure(unassignedPart(table.variables()).size() == 1,
+         "other_gm.functions[var]->variables()[j]->value()!=-1");
+  table.readRow(variable, row_);
+  variable->assign(generateSample(row_, random, true));
+  ensure(variable->isAssigned(), "other_gm.variables[var]->value()!=-1");
+}
 
 void purgeORStoreBayesMarginals(GM& gm, FullNetwork& network, CutsetSampler& sampler,
-                                const std::vector<CutsetSample>& all_samples) {
+                                const std::vector<CutsetSample>& all_samples, std::ostream& out, bool print) {
   purgeORStoreMarginals(gm, sampler, all_samples, [&](const WeightBounds& weight) {
     network.updateMarginals(weight.lower, sampler.random);
   });
+  if (print) network.printMarginals(out);
 }
-
-}  // namespace
 
 void RBSkeinwalk::computeBayesBeliefsApp(GM& gm, GM& other_gm, JG& jg, int p, const std::vector<int>& order,
                                          long time_bound, std::vector<int>& sampled, int max_restarts) {
@@ -103,10 +92,9 @@ void RBSkeinwalk::computeBayesBeliefsApp(GM& gm, GM& other_gm, JG& jg, int p, co
       batch.push_back(drawFullSample(sampler, gm, order));
       timed = timer.timeout(time_bound);
     } while (!timed && isize(batch) < interval);
-    purgeORStoreBayesMarginals(gm, network, sampler, batch);
+    purgeORStoreBayesMarginals(gm, network, sampler, batch, *out, timed);
     if (sampler.cacheBytes() > kLargestMarginalCacheBytes) sampler.resetCache();
   }
-  network.printMarginals(*out);
 }
 
 }  // namespace skeinwalk

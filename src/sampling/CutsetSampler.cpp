@@ -15,7 +15,7 @@ void multiplyInto(WeightBounds& product, const WeightBounds& factor) {
 CutsetSampler::CutsetSampler(GM& gm, JG& jg, int p, const std::vector<int>& order, std::vector<int>& sampled,
                              SAMPLER_TYPE type)
     : gm_(gm),
-      proposal_(&gm, &jg, p, putCutsetLast(order, sampled), type, isize(sampled)),
+      proposal_(&gm, &jg, p, putCutsetLast(order, sampled), type),
       sampled_(sampled),
       cutset_(variablesAt(gm.variables, sampled)) {
   if (!sampled.empty()) store_.emplace(gm, sampled);

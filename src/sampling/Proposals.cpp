@@ -52,11 +52,10 @@ void RepropagatingProposal::buildSF(int var) {
   }
 }
 
-POS::POS(const GM* gm, const std::vector<int>& order, const JG* jg, int drawn) : PlainProposal(*gm, order) {
+POS::POS(const GM* gm, const std::vector<int>& order, const JG* jg) : PlainProposal(*gm, order) {
   std::cerr << "Initing POS\n";
   ProposalTables tables(*jg, ProposalTables::kLastNode);
   for (const int var : reversed(order)) {
-    if (drawn-- == 0) break;
     sfs[var] = SF(tables.tableOf(var, Double(0.01 / gm->variables[var]->domain_size())));
     tables.give(var);
   }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <limits>
 #include <vector>
 
 #include "inference/DRC.h"
@@ -12,8 +11,6 @@
 // drawn from the end of the proposal's order towards its front, and the caller assigns each before the next.
 
 namespace skeinwalk {
-
-inline constexpr int kAllVariables = std::numeric_limits<int>::max();
 
 class OS {
  public:
@@ -76,8 +73,7 @@ class RepropagatingProposal : public FilteredProposal {
 /// Takes each table from the last node that holds the variable, with no entry below 0.01 / |domain|.
 class POS final : public PlainProposal {
  public:
-  /// Only the last `drawn` variables of the order get a table; by default, all.
-  POS(const GM* gm, const std::vector<int>& order, const JG* jg, int drawn = kAllVariables);
+  POS(const GM* gm, const std::vector<int>& order, const JG* jg);
 };
 
 /// Takes each table from the node with the most variables drawn before, with no entry below 0.1.

@@ -27,8 +27,8 @@ PrefixSolver prefixSolverFor(const std::string& cnf_file, const GM& gm) {
 /// The sums of `computePEApp`, with its batch and its reports.
 class CountEstimate {
  public:
-  CountEstimate(CutsetSampler& sampler, const LogDouble& factor, OutputFile& progress)
-      : sampler_(sampler), factor_(factor), progress_(progress) {}
+  CountEstimate(const GM& gm, CutsetSampler& sampler, OutputFile& progress)
+      : gm_(gm), sampler_(sampler), factor_(gm.logFactor()), progress_(progress) {}
 
   void add(CutsetSample sample) {
     all_samples_.push_back(std::move(sample));
@@ -36,7 +36,7 @@ class CountEstimate {
   }
 
   void endBatch(bool last) {
-    const WeightBounds batch = purgeORStoreSAT();
+    const WeightBounds batch = purgeORStoreSAT(gm_, sampler_, all_samples_, progress_);
     BoundSums with_batch = sums_;
     with_batch.add(batch);
     report(with_batch.total() * (factor_ / LogDouble::of(count_)));
@@ -55,18 +55,6 @@ class CountEstimate {
   LogDouble upperMean() const { return sums_.upper.mean(count_); }
 
  private:
-  WeightBounds purgeORStoreSAT() {
-    BoundSums sums;
-    progress_ << "w  ";
-    for (const CutsetSample& sample : all_samples_) {
-      const WeightBounds weight = sampler_.reweigh(sample);
-      progress_ << weight.lower * factor_ << ' ' << weight.upper * factor_ << ' ';
-      sums.add(weight);
-    }
-    progress_ << '\n';
-    return sums.total();
-  }
-
   void report(const WeightBounds& estimate) const {
     progress_ << "t " << getDateAndTime() << "\na " << estimate.lower.toDouble() << ' '
               << estimate.upper.toDouble() << '\n';
@@ -75,6 +63,7 @@ class CountEstimate {
               << std::endl;
   }
 
+  const GM& gm_;
   CutsetSampler& sampler_;
   LogDouble factor_;
   OutputFile& progress_;
@@ -131,18 +120,33 @@ const Scope& writtenVariables(const GM& gm) {
   return gm.copy_of_variables.empty() ? gm.variables : gm.copy_of_variables;
 }
 
-void purgeORStoreSATSampling(GM& gm, CutsetSampler& sampler, const std::vector<CutsetSample>& all_samples,
-                             OutputFile& progress) {
+}  // namespace
+
+WeightBounds purgeORStoreSAT(const GM& gm, CutsetSampler& sampler,
+                             const std::vector<CutsetSample>& all_samples, std::ofstream& progress) {
+  BoundSums sums;
+  progress << "w  ";
+  for (const CutsetSample& sample : all_samples) {
+    const WeightBounds weight = sampler.reweigh(sample);
+    progress << weight.lower * gm.logFactor() << ' ' << weight.upper * gm.logFactor() << ' ';
+    sums.add(weight);
+  }
+  progress << '\n';
+  return sums.total();
+}
+
+WeightBounds purgeORStoreSATSampling(GM& gm, CutsetSampler& sampler,
+                                     const std::vector<CutsetSample>& all_samples, std::ofstream& progress) {
+  BoundSums sums;
   purgeORStoreMarginals(gm, sampler, all_samples, [&](const WeightBounds& weight) {
     for (const Variable* variable : writtenVariables(gm)) {
       progress << (variable->isAssigned() ? variable->valueAsRead(variable->value()) : -1) << ' ';
     }
     progress << weight.lower * gm.logFactor() << ' ' << weight.upper * gm.logFactor() << '\n';
+    sums.add(weight);
   });
-  progress.checkpoint();
+  return sums.total();
 }
-
-}  // namespace
 
 Double RBSkeinwalkSAT::computePEApp(GM& gm, JG& jg, const std::string& cnf_file, int p,
                                     const std::vector<int>& order, std::vector<int>& sampled, int num_samples,
@@ -155,7 +159,7 @@ Double RBSkeinwalkSAT::computePEApp(GM& gm, JG& jg, const std::string& cnf_file,
   unassignAll(gm.variables);
   if (satisfiable) {
     ClampedSampler sampler(gm, jg, cnf_file, p, order, sampled, restarts);
-    CountEstimate estimate(sampler, gm.logFactor(), progress);
+    CountEstimate estimate(gm, sampler, progress);
     for (int i = 0; i < num_samples; ++i) {
       CutsetSample sample = sampler.draw();
       std::cout << "i mod interval " << i % interval << '\n';
@@ -213,6 +217,7 @@ void RBSkeinwalkSAT::generateSamples(GM& gm, JG& jg, const std::string& cnf_file
     batch.push_back(drawSolution(sampler, gm, order));
     if (i + 1 < num_samples && (i <= 1 || i % interval != 0)) continue;
     purgeORStoreSATSampling(gm, sampler, std::exchange(batch, {}), progress);
+    progress.checkpoint();
     std::cout << "Storage space = " << sampler.cacheBytes() << std::endl;
     if (sampler.cacheBytes() > kGigabyte) sampler.resetCache();
   }

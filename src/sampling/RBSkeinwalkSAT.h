@@ -1,10 +1,12 @@
 #pragma once
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "inference/JG.h"
 #include "model/MyRandom.h"
+#include "sampling/CutsetSampler.h"
 
 namespace skeinwalk {
 
@@ -47,6 +49,17 @@ class RBSkeinwalkSAT {
   std::string progress_file = "out";
   LogDouble log_pe = LogDouble::zero();  ///< The last estimate, free of the limits of `Double`.
 };
+
+/// The sums of the weights of kept samples, by what the sampler's cache knows now. Writes the line "w  " and
+/// each one's lower and upper weight times the model's factor, each followed by a blank.
+WeightBounds purgeORStoreSAT(const GM& gm, CutsetSampler& sampler,
+                             const std::vector<CutsetSample>& all_samples, std::ofstream& progress);
+
+/// The same for solutions, whose `full_values` hold every variable. Writes a line for each one of weight:
+/// the values of `copy_of_variables` (or of `variables` if that is empty), then its lower and upper weight
+/// times the model's factor. Leaves every variable unassigned.
+WeightBounds purgeORStoreSATSampling(GM& gm, CutsetSampler& sampler,
+                                     const std::vector<CutsetSample>& all_samples, std::ofstream& progress);
 
 /// Assigns the unassigned, two-valued variable a value drawn from one of the functions, itself chosen at
 /// random, given the assigned variables. Gives the probability of that value under that function.

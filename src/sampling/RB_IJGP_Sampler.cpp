@@ -16,7 +16,7 @@ class UntestedSampler {
  public:
   UntestedSampler(GM& gm, JG& jg, int p, const std::vector<int>& order, std::vector<int>& sampled,
                   SAMPLER_TYPE type)
-      : proposal_(&gm, &jg, p, putCutsetLast(order, sampled), type, isize(sampled)),
+      : proposal_(&gm, &jg, p, putCutsetLast(order, sampled), type),
         cutset_(variablesAt(gm.variables, sampled)),
         rest_(gm.variables, gm.functions, order, sampled) {}
 

@@ -1,4 +1,6 @@
+#include <array>
 #include <map>
+#include <set>
 
 #include "inference/BE.h"
 #include "inference/BESAT.h"
@@ -36,6 +38,35 @@ TEST(BucketElimination, SumsAndMarginalsAgreeWithEnumeration) {
       observe(gm, next_observed);
     }
   });
+}
+
+/// Positions past the clusters become roots. That loses nothing where their clusters would have held their
+/// own variable alone, as the last one does, or where their variables are assigned, as a cutset is.
+TEST(JoinTree, PositionsWithoutAClusterAreRoots) {
+  const struct {
+    const char* name;
+    int dropped;
+    bool assigned;
+  } kCases[] = {
+      {"the last cluster", 1, false}, {"a cutset's clusters", 4, true}, {"every cluster", 100, true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    forEachModel({kWithZeros, kMixedDomains, kTinyWeights}, 4, [&](GM& gm) {
+      const std::vector<int> order = shuffledOrder(gm, 3);
+      Clusters clusters;
+      gm.getClusters(order, clusters);
+      clusters.resize(std::max(isize(clusters) - c.dropped, 0));
+      for (int k = isize(clusters); c.assigned && k < isize(order); ++k) observe(gm, order[k]);
+
+      JT tree(gm.variables, gm.functions, clusters, order);
+      tree.propagate();
+      Probabilities expected = marginalsByEnumeration(gm);
+      for (const Variable* variable : gm.variables) {
+        if (variable->isAssigned()) expected[variable->id()] = {1};
+      }
+      expectNear(probabilitiesOf(tree.marginals), expected, 1e-9);
+    });
+  }
 }
 
 TEST(BucketElimination, AVariableInNoFunctionCountsOnceAndIsUniform) {
@@ -163,6 +194,73 @@ TEST(ClauseEngines, DrawEveryModelEquallyOften) {
   }
   EXPECT_EQ(drawn.size(), models.size());
   for (const std::uint64_t model : models) EXPECT_NEAR(drawn[model], 400, 70);
+}
+
+std::vector<int> valuesOf(const Scope& variables) {
+  std::vector<int> values;
+  for (const Variable* variable : variables) values.push_back(variable->value());
+  return values;
+}
+
+/// Replays a draw: from the last position to the first, an open variable takes 0 when the generator's next
+/// number is below the share of the models with 0 among those that extend the values so far, and 1 when no
+/// model has 0.
+std::vector<int> drawByCounting(const Formula& formula, const std::vector<int>& order,
+                                std::vector<int> values, myRandom& random) {
+  const std::vector<std::uint64_t> models = formula.models();
+  for (const int var : reversed(order)) {
+    if (values[var] != -1) continue;
+    std::array<double, 2> counts{};
+    for (const std::uint64_t model : models) {
+      bool agrees = true;
+      for (int other = 0; other < isize(values); ++other) {
+        agrees = agrees && (values[other] == -1 || values[other] == static_cast<int>(model >> other & 1));
+      }
+      if (agrees) ++counts[model >> var & 1];
+    }
+    const long double u = std::max<long double>(random.gen.Random(), Double::kFloor);
+    values[var] = counts[0] > 0 && u < counts[0] / (counts[0] + counts[1]) ? 0 : 1;
+  }
+  return values;
+}
+
+TEST(ClauseEngines, DrawAsTheCountsOfModelsSay) {
+  std::mt19937 generator(5);
+  int satisfiable = 0;
+  for (int round = 0; round < 24; ++round) {
+    SCOPED_TRACE(round);
+    const Formula formula = randomFormula(generator, 8, 8, 1, 3);
+    const std::vector<std::uint64_t> models = formula.models();
+    if (models.empty()) continue;
+    ++satisfiable;
+    GM gm = modelOf(formula);
+    // Some rounds have evidence from a model, and some an empty clause, which plays no part.
+    if (round % 3 == 1) gm.variables[round % 7]->assign(static_cast<int>(models.back() >> round % 7 & 1));
+    if (round % 2 == 1) gm.clauses.emplace_back();
+    const std::vector<int> order = shuffledOrder(gm, round);
+    const std::vector<int> evidence = valuesOf(gm.variables);
+    myRandom random;
+    for (int draw = 0; draw < 10; ++draw) {
+      myRandom replay = random;
+      BESampleSAT(gm.variables, gm.clauses, order, random);
+      ASSERT_EQ(valuesOf(gm.variables), drawByCounting(formula, order, evidence, replay));
+      for (Variable* variable : gm.variables) {
+        if (evidence[variable->id()] == -1) variable->unassign();
+      }
+    }
+  }
+  EXPECT_GT(satisfiable, 16);
+
+  // Without a model, x1 gets 1, and the others are drawn as ever.
+  GM gm = modelOf({3, {{1}, {-1}, {2, 3}}});
+  myRandom random;
+  std::set<std::vector<int>> drawn;
+  for (int draw = 0; draw < 30; ++draw) {
+    BESampleSAT(gm.variables, gm.clauses, {0, 1, 2}, random);
+    drawn.insert(valuesOf(gm.variables));
+    unassignAll(gm.variables);
+  }
+  EXPECT_EQ(drawn, (std::set<std::vector<int>>{{1, 0, 1}, {1, 1, 0}, {1, 1, 1}}));
 }
 
 }  // namespace

@@ -13,19 +13,40 @@ Probabilities beliefs(JG& jg) {
   return probabilitiesOf(jg.marginals);
 }
 
+/// Assigns every third variable its likeliest value.
+void assignEvidence(GM& gm) {
+  const Probabilities prior = marginalsByEnumeration(gm);
+  for (int var = 0; var < isize(prior); var += 3) {
+    gm.variables[var]->assign(static_cast<int>(std::ranges::max_element(prior[var]) - prior[var].begin()));
+  }
+}
+
+/// Those of the unassigned variables.
+Probabilities openPart(const GM& gm, Probabilities marginals) {
+  for (int var = isize(marginals) - 1; var >= 0; --var) {
+    if (gm.variables[var]->isAssigned()) marginals.erase(marginals.begin() + var);
+  }
+  return marginals;
+}
+
 TEST(JG, EveryFlavourIsExactWhenNoBucketIsSplit) {
   for (const JG_TYPE type : {JG_LSS, JG_LS, JG_SS}) {
     const std::vector<Shape> mild{kPositive, kWithZeros, kMixedDomains};
-    forEachModel(type == JG_LSS ? kAllShapes : mild, 4, [&](GM& gm) {
-      addTable(gm, {}, {1});
-      gm.addVariable(3);
-      JG jg(gm, 10, 10, shuffledOrder(gm, 1), type);
-      jg.propagate();
-      expectNear(beliefs(jg), marginalsByEnumeration(gm), 1e-9);
-      jg.num_iterations = 1;
-      jg.propagateDFS();
-      expectNear(beliefs(jg), marginalsByEnumeration(gm), 1e-9);
-    });
+    for (const bool with_evidence : {false, true}) {
+      SCOPED_TRACE(with_evidence ? "with evidence" : "without evidence");
+      forEachModel(type == JG_LSS ? kAllShapes : mild, 4, [&](GM& gm) {
+        addTable(gm, {}, {1});
+        gm.addVariable(3);
+        if (with_evidence) assignEvidence(gm);
+        const Probabilities exact = openPart(gm, marginalsByEnumeration(gm));
+        JG jg(gm, 10, 10, shuffledOrder(gm, 1), type);
+        jg.propagate();
+        expectNear(openPart(gm, beliefs(jg)), exact, 1e-9);
+        jg.num_iterations = 1;
+        jg.propagateDFS();
+        expectNear(openPart(gm, beliefs(jg)), exact, 1e-9);
+      });
+    }
   }
 }
 

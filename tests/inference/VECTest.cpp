@@ -110,5 +110,21 @@ TEST(VEC, AStoppedSearchCountsWhatItsOutermostAdvancedLevelHasFinished) {
   }
 }
 
+TEST(VEC, ALevelRemovesEachValueOnceAndTakesTheHighestLeft) {
+  GM gm;
+  gm.addVariable(4)->assign(2);
+  VEC_NODE node(gm.variables[0]);
+  EXPECT_FALSE(node.variable->isAssigned());
+  for (const auto& [removed, left] : {std::pair{1, 3}, {1, 3}, {3, 2}}) {
+    node.removeValue(removed);
+    EXPECT_EQ(node.num_values, left);
+  }
+  EXPECT_EQ(node.domain, (std::vector<bool>{true, false, true, false}));
+  node.takeNextValue();
+  EXPECT_EQ(node.variable->value(), 2);
+  EXPECT_EQ(node.num_values, 1);
+  EXPECT_CHECK_FAILS(node.removeValue(4), "(int) j < domain.size()");
+}
+
 }  // namespace
 }  // namespace skeinwalk

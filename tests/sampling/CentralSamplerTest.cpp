@@ -247,5 +247,57 @@ TEST(Estimators, NeverAnswerAboveTheModelsBound) {
   }
 }
 
+/// Value 1 of y would need eight pigeons in seven holes, which no test with a budget of 0 refutes. Its
+/// proposal is small, more so beside a = 1, so it stays undecided until it is first drawn and refuted, and
+/// until then the samples beside a = 0 weigh too much by more than the others.
+TEST(Estimators, MarginalsConvergeWhileValuesAreUndecided) {
+  constexpr int y = 56;
+  constexpr int a = 57;
+  constexpr int b = 58;
+  Formula formula = pigeonFormula(7);
+  ++formula.variables;
+  for (std::vector<int>& clause : formula.clauses) clause.push_back(-formula.variables);
+  GM gm = modelOf(formula);
+  gm.addVariable(2);
+  gm.addVariable(2);
+  gm.copy_of_variables = gm.variables;
+  const auto addTables = [](GM& model, int y_id, int a_id, int b_id) {
+    addTable(model, {y_id, a_id}, {1, 0.05, 1, 0.01});
+    addTable(model, {a_id, b_id}, {1, 3, 2, 0.5});
+    addTable(model, {a_id}, {0.3, 0.7});
+  };
+  addTables(gm, y, a, b);
+
+  // The proposal knows the tables but not the clauses. The truth has y = 0.
+  GM known;
+  known.variables = gm.variables;
+  known.functions.assign(gm.functions.end() - 3, gm.functions.end());
+  std::vector<int> order = indicesBelow(y);
+  order.insert(order.end(), {y, b, a});  // Drawn from the end.
+  JG jg(known, 10, 10, order, JG_LSS);
+  jg.propagate();
+  GM truth;
+  for (int i = 0; i < 3; ++i) truth.addVariable(2);
+  addTables(truth, 0, 1, 2);
+  addTable(truth, {0}, {1, 0});
+
+  std::vector<int> sampled = order;
+  PrefixSolver solver = prefixSolverFor(gm);
+  ConsistentSampler sampler(solver, gm, jg, 0, order, sampled, 0);
+  int unsettled = 0;
+  for (int i = 0; i < 100; ++i) {
+    unsettled += sampler.draw().settled ? 0 : 1;
+    unassignAll(gm.variables);
+  }
+  EXPECT_GT(unsettled, 10);
+
+  Clusters clusters;
+  gm.getClusters(order, clusters);
+  std::ostringstream out;
+  RBSkeinwalk(out).computeBeliefsApp_Improved(gm, jg, 0, order, 3, sampled, 0, clusters);
+  const Probabilities marginals = parseMarginals(out.str());
+  expectNear({marginals.begin() + y, marginals.end()}, marginalsByEnumeration(truth), 0.06);
+}
+
 }  // namespace
 }  // namespace skeinwalk

@@ -1,3 +1,4 @@
+#include <iterator>
 #include <map>
 
 #include "sampling/ModelCounter.h"
@@ -140,6 +141,45 @@ TEST_F(TinyCount, KeepsItsProgressFile) {
   EXPECT_THAT(output.out,
               HasSubstr("i mod interval 0\nz <3,3 >  , Storage space = 0.000015MB\ni mod interval 1\n"));
   EXPECT_EQ(printbytes(1U << 30) + printbytes(3U << 29), "1024.000000MB1.500000GB");
+}
+
+/// The last variable's value 1 would need eight pigeons in seven holes, which no short test refutes; with 0
+/// every clause holds.
+class Undecided : public Counting {
+ protected:
+  static Formula pigeonsBehindOneValue() {
+    Formula formula = pigeonFormula(7);
+    ++formula.variables;
+    for (std::vector<int>& clause : formula.clauses) clause.push_back(-formula.variables);
+    return formula;
+  }
+
+  Undecided() : Counting(pigeonsBehindOneValue(), {56}) {}
+};
+
+/// The first batch is unsettled until a later sample draws the undecided value, which the solver's
+/// confirmation then counts as refuted. The next purge weighs the first sample again, and settles all.
+TEST_F(Undecided, ABatchStaysUntilALaterPurgeSettlesIt) {
+  const double all = std::ldexp(1.0, 56);
+  EXPECT_NEAR(countWithCache(11).value / all, 1, 1e-12);
+  std::istringstream lines(readFile("out"));
+  std::vector<std::vector<double>> purges;
+  std::vector<bool> settled;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("w ")) {
+      std::istringstream numbers(line.substr(2));
+      purges.emplace_back(std::istream_iterator<double>(numbers), std::istream_iterator<double>());
+      settled.push_back(false);
+    }
+    if (line == "p") settled.back() = true;
+  }
+  ASSERT_EQ(purges.size(), 2);
+  EXPECT_EQ(settled, (std::vector{false, true}));
+  ASSERT_EQ(purges[0].size(), 2);
+  EXPECT_NEAR(purges[0][0] / all, 1, 1e-6);
+  EXPECT_GT(purges[0][1] / all, 1.01);
+  ASSERT_EQ(purges[1].size(), 22);
+  for (const double weight : purges[1]) EXPECT_NEAR(weight / all, 1, 1e-6);
 }
 
 class NoModel : public Counting {

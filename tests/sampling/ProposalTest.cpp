@@ -1,3 +1,5 @@
+#include <numeric>
+
 #include "sampling/IJGPSamplingHelper.h"
 #include "sampling/ORStore.h"
 #include "sampling/Setups.h"
@@ -34,6 +36,49 @@ TEST(Proposal, EachKindChoosesItsNodeAndItsEpsilon) {
   COSP one_block(&gm, order, &jg, 0);
   EXPECT_THAT(scopeOf(one_block, 4), ElementsAre(4));
   EXPECT_THAT(scopeOf(one_block, 2), ElementsAre(0, 1, 2));
+}
+
+/// On a tree every belief is exact, so each table is the true conditional of its variable given those of its
+/// scope, with no entry below 0.01 / |domain|.
+TEST(Proposal, POSGivesEveryVariableItsConditionalTable) {
+  forEachModel({kWithZeros, kMixedDomains}, 3, [](GM& gm) {
+    const std::vector<int> order = shuffledOrder(gm, 2);
+    JG jg(gm, 10, 10, order, JG_LSS);
+    jg.propagate();
+    std::vector<int> sampled{order[1], order[4]};
+    const IJGPSamplingHelper helper(&gm, &jg, 0, putCutsetLast(order, sampled), POS_SAMPLER);
+    std::vector<int> position(order.size());
+    for (int k = 0; k < isize(order); ++k) position[putCutsetLast(order, sampled)[k]] = k;
+
+    for (const int var : order) {
+      SCOPED_TRACE(var);
+      const Function& table = *helper.sampler->getFunction(var);
+      const Scope& scope = table.variables();
+      ASSERT_TRUE(contains(scope, gm.variables[var]));
+      for (const Variable* given : scope) EXPECT_GE(position[given->id()], position[var]);
+
+      // Rows by the address with the variable's own digit at 0.
+      const std::vector<double> logs = logSumsByEnumeration(gm, scope);
+      int stride = 1;
+      for (const Variable* x : scope) {
+        if (x->id() == var) break;
+        stride *= x->domain_size();
+      }
+      const int size = gm.variables[var]->domain_size();
+      for (int first = 0; first < isize(logs); ++first) {
+        if (first / stride % size != 0) continue;
+        std::vector<double> row;
+        for (int value = 0; value < size; ++value) row.push_back(std::exp(logs[first + value * stride]));
+        const double eps = 0.01 / size;
+        double sum = std::accumulate(row.begin(), row.end(), 0.0);
+        for (double& entry : row) entry = entry == 0 ? 0 : std::max(entry / sum, eps);
+        sum = std::max(std::accumulate(row.begin(), row.end(), 0.0), 1.0);  // A row of zeros stays so.
+        for (int value = 0; value < size; ++value) {
+          EXPECT_NEAR(table.table()[first + value * stride].value, row[value] / sum, 1e-9);
+        }
+      }
+    }
+  });
 }
 
 TEST(Proposal, RepropagatingOnATreeDrawsFromThePosterior) {

@@ -1,12 +1,46 @@
 // The passes of the preprocessor. It only adds consequences and deletes subsumed clauses, so the solutions
 // stay the same. A deleted clause keeps its memory until the end, as it may still be a reason.
 
+#include <cstdint>
+#include <cstring>
 #include <iostream>
 #include <utility>
 
 #include "sat/dpll/SATSolver.h"
 
 namespace skeinwalk {
+
+const int* aBinaryCount0 = nullptr;
+const int* aBinaryCount1 = nullptr;
+
+namespace {
+
+int iBinaryCountOf(const void* pWord_) {
+  std::int32_t iWord = 0;
+  std::memcpy(&iWord, pWord_, sizeof iWord);
+  const int eID = iWord & INT32_MAX;
+  return iWord < 0 ? aBinaryCount0[eID] : aBinaryCount1[eID];
+}
+
+int iBinaryCountSumOf(const void* pWord_) {
+  std::int32_t iWord = 0;
+  std::memcpy(&iWord, pWord_, sizeof iWord);
+  const int eID = iWord & INT32_MAX;
+  return aBinaryCount0[eID] + aBinaryCount1[eID];
+}
+
+}  // namespace
+
+int compare_binary_counts(const void* pFirst_, const void* pSecond_) {
+  const int iFirst = iBinaryCountOf(pFirst_);
+  const int iSecond = iBinaryCountOf(pSecond_);
+  if (iFirst == iSecond) return 0;
+  return iFirst < iSecond ? -1 : 1;
+}
+
+int compare_binary_count_sums(const void* pFirst_, const void* pSecond_) {
+  return iBinaryCountSumOf(pFirst_) < iBinaryCountSumOf(pSecond_) ? 1 : 0;
+}
 
 bool SATSolver::bPreprocess(int iLevel_, int iIterations_) {
   ensure(iLevel_ >= 0 && iLevel_ <= 3, "the level is between 0 and 3");

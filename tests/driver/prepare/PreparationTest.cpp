@@ -227,5 +227,22 @@ TEST(BayesMarginals, PrunedAndFixedVariablesFollowThePosterior) {
   }
 }
 
+TEST(BayesMarginals, WithoutAConsistentAssignmentOnlyTheEvidenceIsCertain) {
+  GM network = networkWithUnlikelyEvidence(false);
+  network.variables[3]->assign(0);  // Variable 2 takes 1 only beside 3 = 1.
+  GM gm;
+  network.makeCopy(gm);
+  gm.removeIrrelevantNetwork({2, 3});
+  gm.reduceDomains();
+  GM without_knowledge;
+  without_knowledge.variables = gm.variables;
+  std::vector<int> order = idsOf(gm.variables);
+  JG uniform(without_knowledge, 1, 0, order, JG_LSS);
+  std::vector<int> sampled = order;
+  std::ostringstream out;
+  outputOf([&] { RBSkeinwalk(out).computeBayesBeliefsApp(gm, network, uniform, 0, order, 0, sampled, 1); });
+  EXPECT_EQ(out.str(), "6 2 0.0 0.0 2 0.0 0.0 2 0.0 1.000000 2 1.000000 0.0 2 0.0 0.0 2 0.0 0.0 \n");
+}
+
 }  // namespace
 }  // namespace skeinwalk

@@ -125,5 +125,27 @@ TEST(SATPreprocessor, WritesItsProgressAndBoundsItsPasses) {
   EXPECT_THAT(unbounded.output, HasSubstr("1 resolutions performed.\nc   unit reducing..."));
 }
 
+TEST(SATPreprocessor, ComparesLiteralWordsByTheirCounts) {
+  const auto word = [](int literal) { return RClause::iWord(std::abs(literal) - 1, literal < 0); };
+  LiteralCounts counts(3);
+  for (const auto& [literal, count] : {std::pair{1, 2}, {-1, 2}, {2, 3}, {-2, 0}, {3, 1}, {-3, 5}}) {
+    counts[Lit::fromDimacs(literal)] = count;
+  }
+  aBinaryCount0 = counts.aNegated();
+  aBinaryCount1 = counts.aPlain();
+
+  std::vector<std::int32_t> words{word(-3), word(2), word(1), word(3), word(-2)};
+  std::qsort(words.data(), words.size(), sizeof(std::int32_t), compare_binary_counts);
+  EXPECT_EQ(words, (std::vector{word(-2), word(3), word(1), word(2), word(-3)}));
+  const std::int32_t same[] = {word(1), word(-1)};
+  EXPECT_EQ(compare_binary_counts(&same[0], &same[1]), 0);
+
+  // The sums are 4, 3 and 6.
+  for (const auto& [first, second, expected] : {std::tuple{2, -1, 1}, {1, -2, 0}, {1, -1, 0}, {-1, 3, 1}}) {
+    const std::int32_t pair[] = {word(first), word(second)};
+    EXPECT_EQ(compare_binary_count_sums(&pair[0], &pair[1]), expected) << first << ' ' << second;
+  }
+}
+
 }  // namespace
 }  // namespace skeinwalk::dpll_testing

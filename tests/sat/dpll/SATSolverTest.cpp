@@ -247,16 +247,5 @@ TEST(SATSolver, WritesItsSettingsAndLetsRestartsOverrideTheMode) {
   }
 }
 
-TEST(LiteralCounts, ComparesLiteralsAndVariables) {
-  LiteralCounts counts(2);
-  counts[Lit(0)] = counts[~Lit(0)] = 2;
-  counts[~Lit(1)] = 3;
-  EXPECT_EQ(compare_binary_counts(counts, Lit(0), ~Lit(1)), -1);
-  EXPECT_EQ(compare_binary_counts(counts, Lit(0), ~Lit(0)), 0);
-  EXPECT_EQ(compare_binary_counts(counts, Lit(0), Lit(1)), 1);
-  EXPECT_EQ(compare_binary_count_sums(counts, 1, 0), 1);
-  EXPECT_EQ(compare_binary_count_sums(counts, 0, 1), 0);
-}
-
 }  // namespace
 }  // namespace skeinwalk::dpll_testing
