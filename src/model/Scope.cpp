@@ -97,4 +97,15 @@ void ensureUnassigned(const Scope& variables) {
   for (const Variable* variable : variables) ensure(!variable->isAssigned(), "variables[i]->value()==-1");
 }
 
+std::vector<int> currentValues(const Scope& variables) {
+  std::vector<int> values(variables.size());
+  std::ranges::transform(variables, values.begin(), &Variable::value);
+  return values;
+}
+
+void assignAll(const Scope& variables, const std::vector<int>& values) {
+  ensure(variables.size() == values.size(), "one value per variable");
+  for (int i = 0; i < isize(values); ++i) variables[i]->assign(values[i]);
+}
+
 }  // namespace skeinwalk

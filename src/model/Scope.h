@@ -78,5 +78,9 @@ int strideOf(const Variable* variable, const Scope& scope);
 
 void unassignAll(const Scope& variables);
 void ensureUnassigned(const Scope& variables);
+/// The variables' values, -1 for those unassigned.
+std::vector<int> currentValues(const Scope& variables);
+/// Gives each variable its value; -1 unassigns it.
+void assignAll(const Scope& variables, const std::vector<int>& values);
 
 }  // namespace skeinwalk

@@ -15,7 +15,7 @@ void multiplyInto(WeightBounds& product, const WeightBounds& factor) {
 CutsetSampler::CutsetSampler(GM& gm, JG& jg, int p, const std::vector<int>& order, std::vector<int>& sampled,
                              SAMPLER_TYPE type)
     : gm_(gm),
-      proposal_(&gm, &jg, p, putCutsetLast(order, sampled), type),
+      proposal_(&gm, &jg, p, putCutsetLast(order, sampled), type, isize(sampled)),
       sampled_(sampled),
       cutset_(variablesAt(gm.variables, sampled)) {
   if (!sampled.empty()) store_.emplace(gm, sampled);
@@ -103,17 +103,6 @@ WeightBounds purgeORStore(CutsetSampler& sampler, const std::vector<CutsetSample
   BoundSums sums;
   for (const CutsetSample& sample : all_samples) sums.add(sampler.reweigh(sample));
   return sums.total();
-}
-
-std::vector<int> currentValues(const Scope& variables) {
-  std::vector<int> values(variables.size());
-  std::ranges::transform(variables, values.begin(), &Variable::value);
-  return values;
-}
-
-void assignAll(const Scope& variables, const std::vector<int>& values) {
-  ensure(variables.size() == values.size(), "one value per variable");
-  for (int i = 0; i < isize(values); ++i) variables[i]->assign(values[i]);
 }
 
 }  // namespace skeinwalk

@@ -33,7 +33,8 @@ struct CutsetSample {
   std::vector<int> values;  ///< In the order of drawing.
   WeightBounds correction;  ///< One over the probability of drawing it, by what the cache knew at the time.
   bool settled = true;      ///< No value along its path was undecided, so the correction is final.
-  bool interrupted = false;  ///< The deadline of the tests passed before it was complete: it counts for nothing.
+  bool interrupted =
+      false;  ///< The deadline of the tests passed before it was complete: it counts for nothing.
 
   // For the estimator to fill in.
   LogDouble rest;                ///< The exact sum over the other variables.
@@ -97,9 +98,6 @@ class CutsetSampler {
 
 /// The sums of the weights of kept samples, by what the cache knows now.
 WeightBounds purgeORStore(CutsetSampler& sampler, const std::vector<CutsetSample>& all_samples);
-
-std::vector<int> currentValues(const Scope& variables);
-void assignAll(const Scope& variables, const std::vector<int>& values);
 
 /// Beyond this size the probability estimators empty their cache.
 inline constexpr std::size_t kLargestCacheBytes = 1873741831;

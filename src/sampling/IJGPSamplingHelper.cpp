@@ -5,12 +5,12 @@
 namespace skeinwalk {
 
 IJGPSamplingHelper::IJGPSamplingHelper(GM* gm, JG* jg, int p, const std::vector<int>& order,
-                                       SAMPLER_TYPE type)
+                                       SAMPLER_TYPE type, int drawn)
     : gm(gm), jg(jg), p(clampedPercentage(p)) {
   if (this->p != 0) {
     sampler = std::make_unique<COSP>(gm, order, jg, this->p);
   } else if (type == POS_SAMPLER) {
-    sampler = std::make_unique<POS>(gm, order, jg);
+    sampler = std::make_unique<POS>(gm, order, jg, drawn);
   } else {
     sampler = std::make_unique<COS>(gm, order, jg);
   }

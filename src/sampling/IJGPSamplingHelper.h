@@ -15,7 +15,10 @@ inline int clampedPercentage(int p) { return std::clamp(p, 0, 100); }
 
 /// Chooses and owns a proposal: `COSP` for `p` above 0, otherwise `POS` or `COS` by `type`.
 struct IJGPSamplingHelper {
-  IJGPSamplingHelper(GM* gm, JG* jg, int p, const std::vector<int>& order, SAMPLER_TYPE type);
+  /// A caller that draws only the last variables of the order says how many, which spares `POS` the other
+  /// tables until they are asked for.
+  IJGPSamplingHelper(GM* gm, JG* jg, int p, const std::vector<int>& order, SAMPLER_TYPE type,
+                     int drawn = kAllVariables);
 
   /// The entries of the variable's table for each of its values, given the values drawn before it.
   void readRow(int var, std::vector<Double>& row) const;

@@ -52,13 +52,39 @@ void RepropagatingProposal::buildSF(int var) {
   }
 }
 
-POS::POS(const GM* gm, const std::vector<int>& order, const JG* jg) : PlainProposal(*gm, order) {
+POS::POS(const GM* gm, const std::vector<int>& order, const JG* jg, int drawn)
+    : PlainProposal(*gm, order),
+      gm_(*gm),
+      tables_(*jg, ProposalTables::kLastNode),
+      to_build_(reversed(order)),
+      has_table_(gm->variables.size()) {
   std::cerr << "Initing POS\n";
-  ProposalTables tables(*jg, ProposalTables::kLastNode);
-  for (const int var : reversed(order)) {
-    sfs[var] = SF(tables.tableOf(var, Double(0.01 / gm->variables[var]->domain_size())));
-    tables.give(var);
-  }
+  while (built_ < std::min(drawn, isize(to_build_))) buildNext();
+}
+
+void POS::getSample(int var, int& value, Double& weight, myRandom& random) {
+  buildUpTo(var);
+  PlainProposal::getSample(var, value, weight, random);
+}
+
+const Function* POS::getFunction(int var) {
+  buildUpTo(var);
+  return PlainProposal::getFunction(var);
+}
+
+void POS::buildUpTo(int var) {
+  if (has_table_.at(var)) return;
+  const std::vector<int> values = currentValues(gm_.variables);
+  unassignAll(gm_.variables);
+  while (!has_table_[var]) buildNext();
+  assignAll(gm_.variables, values);
+}
+
+void POS::buildNext() {
+  const int var = to_build_[built_++];
+  sfs[var] = SF(tables_.tableOf(var, Double(0.01 / gm_.variables[var]->domain_size())));
+  tables_.give(var);
+  has_table_[var] = true;
 }
 
 COS::COS(const GM* gm, const std::vector<int>& order, const JG* jg) : FilteredProposal(*gm, order, *jg) {

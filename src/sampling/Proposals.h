@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <vector>
 
 #include "inference/DRC.h"
@@ -11,6 +12,8 @@
 // drawn from the end of the proposal's order towards its front, and the caller assigns each before the next.
 
 namespace skeinwalk {
+
+inline constexpr int kAllVariables = std::numeric_limits<int>::max();
 
 class OS {
  public:
@@ -71,9 +74,27 @@ class RepropagatingProposal : public FilteredProposal {
 };
 
 /// Takes each table from the last node that holds the variable, with no entry below 0.01 / |domain|.
+///
+/// The tables are made in the reverse of the order: those of the last `drawn` variables at once, the others
+/// when one of them is first asked for. A cutset sampler, which draws only the last variables, never pays
+/// for the rest.
 class POS final : public PlainProposal {
  public:
-  POS(const GM* gm, const std::vector<int>& order, const JG* jg);
+  POS(const GM* gm, const std::vector<int>& order, const JG* jg, int drawn = kAllVariables);
+
+  void getSample(int var, int& value, Double& weight, myRandom& random) override;
+  const Function* getFunction(int var) override;
+
+ private:
+  /// The tables are made with every variable unassigned, whatever is assigned at the time.
+  void buildUpTo(int var);
+  void buildNext();
+
+  const GM& gm_;
+  ProposalTables tables_;
+  std::vector<int> to_build_;  ///< The order reversed.
+  int built_ = 0;
+  std::vector<bool> has_table_;
 };
 
 /// Takes each table from the node with the most variables drawn before, with no entry below 0.1.

@@ -39,20 +39,24 @@ TEST(Proposal, EachKindChoosesItsNodeAndItsEpsilon) {
 }
 
 /// On a tree every belief is exact, so each table is the true conditional of its variable given those of its
-/// scope, with no entry below 0.01 / |domain|.
+/// scope, with no entry below 0.01 / |domain|. Only the cutset's tables are made at once; the others, made
+/// when asked for while a cutset variable is assigned, still know nothing of that value.
 TEST(Proposal, POSGivesEveryVariableItsConditionalTable) {
   forEachModel({kWithZeros, kMixedDomains}, 3, [](GM& gm) {
     const std::vector<int> order = shuffledOrder(gm, 2);
     JG jg(gm, 10, 10, order, JG_LSS);
     jg.propagate();
     std::vector<int> sampled{order[1], order[4]};
-    const IJGPSamplingHelper helper(&gm, &jg, 0, putCutsetLast(order, sampled), POS_SAMPLER);
+    const IJGPSamplingHelper helper(&gm, &jg, 0, putCutsetLast(order, sampled), POS_SAMPLER, isize(sampled));
     std::vector<int> position(order.size());
     for (int k = 0; k < isize(order); ++k) position[putCutsetLast(order, sampled)[k]] = k;
 
     for (const int var : order) {
       SCOPED_TRACE(var);
+      gm.variables[sampled[0]]->assign(0);
       const Function& table = *helper.sampler->getFunction(var);
+      EXPECT_EQ(gm.variables[sampled[0]]->value(), 0);
+      gm.variables[sampled[0]]->unassign();
       const Scope& scope = table.variables();
       ASSERT_TRUE(contains(scope, gm.variables[var]));
       for (const Variable* given : scope) EXPECT_GE(position[given->id()], position[var]);
