@@ -193,22 +193,38 @@ TEST(Dimacs, NeverTakesAFailureForTheEndOfTheFormula) {
   writeCompressed("whole", pigeonFormula(9).dimacs());
   const std::string compressed = readFile("whole");
   const std::pair<std::string, std::string> cases[] = {
-      {"p dnf 1 1\n", "d"},
-      {"1 x 0\n", "x"},
-      {"1 2", "\xff"},
-      {"1 0\n\xff\n-1 0\n", "\xff"},
-      {"21474836479 0\n", "9"},
-      {"2147483647 0\n", " "},
-      {"1000000000 0\n", "\xff"},
-      {compressed.substr(0, compressed.size() - 4), "\xff"},
+      {"p dnf 1 1\n", "d"},     {"1 x 0\n", "x"},
+      {"1 2", "\xff"},          {"1 0\n\xff\n-1 0\n", "\xff"},
+      {"21474836479 0\n", "9"}, {compressed.substr(0, compressed.size() - 4), "\xff"},
   };
   Solver solver;
   for (const auto& [text, character] : cases) {
     writeFile("bad", text);
-    EXPECT_EXIT(loadDimacs("bad", solver), testing::ExitedWithCode(3),
-                testing::HasSubstr("PARSE ERROR! Unexpected char: " + character + '\n'));
+    // What was written before the error comes before it.
+    EXPECT_EXIT((mergeOutputIntoErrors(), std::cout << "pending", loadDimacs("bad", solver)),
+                testing::ExitedWithCode(3),
+                testing::EndsWith("pendingPARSE ERROR! Unexpected char: " + character + '\n'));
   }
   EXPECT_EXIT(loadDimacs("absent", solver), testing::ExitedWithCode(3), "absent.*PARSE ERROR!");
+}
+
+/// Variables come as the clauses name them, as many as memory could hold.
+TEST(Dimacs, TakesWhatTheClausesNameAndNothingThatMemoryCannotHold) {
+  const ScratchFolder scratch;
+  writeFile("wide", "p cnf 300000 1\nc\n300000 0\n-1 -299999 0\n");
+  Solver solver;
+  loadDimacs("wide", solver);
+  EXPECT_EQ(solver.variableCount(), 300000);
+  ASSERT_TRUE(solver.solve({Lit(0)}));
+  EXPECT_TRUE(solver.model[299999] == l_True && solver.model[299998] == l_False);
+
+  for (const std::string count : {"1000000000", "2147483647"}) {
+    writeFile("huge", "p cnf 1 2\n1 0\n-" + count + " 2 0\n");
+    EXPECT_EXIT((limitAddressSpace(std::size_t{1} << 30), loadDimacs("huge", solver)),
+                testing::ExitedWithCode(3),
+                testing::ContainsRegex("^Error: the formula names " + count +
+                                       " variables, more than memory can hold\n$"));
+  }
 }
 
 }  // namespace
