@@ -93,7 +93,8 @@ TEST(Solver, DriversFollowTheirOwnDecisionSource) {
   ASSERT_TRUE(solver.solve_sample());
   EXPECT_EQ(solver.model, (vec<lbool>{l_True, l_False, l_True}));
   solver.model[1] = l_True;
-  EXPECT_DEATH(solver.verifyModel(), "unsatisfied clause: -.:X -.:X \n.*!failed");
+  EXPECT_DEATH((mergeOutputIntoErrors(), std::cout << "pending", solver.verifyModel()),
+               "pendingunsatisfied clause: -.:X -.:X \n.*!failed");
 }
 
 TEST(Solver, ARestartBudgetMayLeaveAHardQuestionOpen) {
@@ -102,9 +103,20 @@ TEST(Solver, ARestartBudgetMayLeaveAHardQuestionOpen) {
   Solver solver;
   formula.loadInto(solver);
   solver.verbosity = 1;
-  const Output output = outputOf([&] { EXPECT_EQ(solver.solve(1, {}), l_Undef); });
-  EXPECT_THAT(output.err,
-              testing::HasSubstr("=\n|         0 |      57      204      448 |       68        0 "));
+  // Without learnt clauses the literals per learnt clause are 0 / 0.
+  EXPECT_EXIT(
+      {
+        mergeOutputIntoErrors();
+        std::cout << "pending";
+        solver.solve(1, {});
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0),
+      testing::ContainsRegex(
+          "^pending=+\\[ Search Statistics \\]=+\n.*\n.*\n=+\n"
+          "\\|         0 \\|      57      204      448 \\|       68        0 +-?nan \\|  0.000 % \\|\n"
+          "\\|  +1[0-9][0-9] \\|"));
+  outputOf([&] { EXPECT_EQ(solver.solve(1, {}), l_Undef); });
   EXPECT_EQ(solver.search_passes, 2);
   EXPECT_NEAR(solver.conflict_count, 255, 5);
   EXPECT_THAT(solver.implied_literals, testing::ElementsAre(Lit(56)));
