@@ -18,8 +18,9 @@ Incidence readHypergraph(const std::string& path) {
   TokenReader reader = TokenReader::open(path);
   const int hyperedges = reader.readCount("the number of hyperedges");
   const int vertices = reader.readCount("the number of vertices");
-  if (!fitsInMemory(vertices, sizeof(std::vector<int>)))
+  if (!fitsInMemory(vertices, sizeof(std::vector<int>))) {
     reader.fail("a number of vertices that fits in memory");
+  }
   Incidence graph(vertices);
   for (int edge = 0; edge < hyperedges; ++edge) {
     std::vector<int> pins;

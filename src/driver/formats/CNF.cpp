@@ -22,7 +22,8 @@ Counts readProblemLine(TokenReader& reader, bool priors_follow) {
   reader.skipCharacter();
   reader.readWord("the format's name");
   const int variables = reader.readInt("the number of variables", 0, kMaxSatVariables);
-  if (!priors_follow && !fitsInMemory(variables, sizeof(Variable) + 2 * sizeof(Variable*))) {
+  // A variable, and its places in `variables` and `clause_variables`.
+  if (!priors_follow && !fitsInMemory(variables, sizeof(Variable) + 2 * sizeof(void*))) {
     reader.fail("a number of variables that fits in memory");
   }
   return {variables, reader.readCount("the number of clauses")};

@@ -43,7 +43,7 @@ void skipProblemLine(StreamBuffer& in) {
 
 /// What a solver variable takes at least: two watch lists, its value, reason, level, activity, three flags
 /// and its place in the decision heap.
-constexpr std::size_t kBytesPerVariable = 2 * sizeof(vec<Clause*>) + sizeof(lbool) + sizeof(Clause*) +
+constexpr std::size_t kBytesPerVariable = 2 * sizeof(vec<Clause*>) + sizeof(lbool) + sizeof(void*) +
                                           sizeof(int) + sizeof(double) + 3 + 2 * sizeof(int);
 
 /// Creates the variables as the clauses name them, as far as memory could hold them.
