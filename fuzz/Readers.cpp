@@ -11,6 +11,7 @@
 #include "driver/Driver.h"
 #include "inference/HyperGraph.h"
 #include "sat/cdcl/Dimacs.h"
+#include "support/Memory.h"
 
 namespace skeinwalk {
 
@@ -18,6 +19,9 @@ struct Refusal {};
 
 // Takes the place of the library's own, which would end the fuzzer.
 void exitWith(int /*status*/) { throw Refusal(); }
+
+// Takes the place of the library's own, so that what a reader may take stays well below the fuzzer's limits.
+std::uint64_t memoryLimitBytes() { return std::uint64_t{64} << 20; }
 
 namespace fuzzed {
 

@@ -39,7 +39,12 @@ DRC::DRC(const GM& gm, int i, const std::vector<int>& order)
   ensure(unassignedPart(variables_) == variables_, "gm.variables[i]->value()==-1");
   ensure(order.size() == variables_.size(), "order.size()==gm.variables.size()");
   Buckets<Function> pending(order);
-  for (const Function* function : gm.functions) pending.file(*function);
+  for (const Function* function : gm.functions) {
+    for (const Variable* variable : function->variables()) {
+      ensure(variable->id() < isize(order), "gm.functions[i]->variables()[j]->id() < order.size()");
+    }
+    pending.file(*function);
+  }
   std::cerr << "buckets created\n";
 
   pending.pass([&](int position, std::vector<Function>& bucket) {
@@ -50,6 +55,9 @@ DRC::DRC(const GM& gm, int i, const std::vector<int>& order)
       Function message;
       function.marginalize(differenceOf(function.variables(), {variables_[var]}), message);
       if (allzeros(message)) failAllZeros("All zeros marg\n", {&function});
+      const int target = pending.positions().earliest(message.variables());
+      ensure(position < target, "mapped_order[var] < min_size");
+      ensure(target < isize(variables_), "min_size < (int)gm.variables.size()");
       pending.file(std::move(message));
     }
   });

@@ -7,6 +7,7 @@
 #include "inference/Bisection.h"
 #include "support/Check.h"
 #include "support/Containers.h"
+#include "support/Memory.h"
 #include "support/OutputFile.h"
 #include "support/TokenReader.h"
 
@@ -17,7 +18,9 @@ Incidence readHypergraph(const std::string& path) {
   TokenReader reader = TokenReader::open(path);
   const int hyperedges = reader.readCount("the number of hyperedges");
   const int vertices = reader.readCount("the number of vertices");
-  if (!reader.backs(vertices)) reader.fail("a number of vertices in proportion to the file");
+  if (!fitsInMemory(vertices, sizeof(std::vector<int>))) {
+    reader.fail("a number of vertices that fits in memory");
+  }
   Incidence graph(vertices);
   for (int edge = 0; edge < hyperedges; ++edge) {
     std::vector<int> pins;

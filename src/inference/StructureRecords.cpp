@@ -4,17 +4,25 @@
 #include <set>
 
 #include "support/Containers.h"
+#include "support/Memory.h"
 
 namespace skeinwalk {
+namespace {
+
+/// What a variable holds per value at least: its domain, the previous one and the two maps between them.
+constexpr std::size_t kBytesPerValue = 4 * sizeof(int);
+
+}  // namespace
 
 std::vector<int> readDomainSizes(TokenReader& reader, int variables, std::optional<char> comment) {
   std::vector<int> sizes;
   std::int64_t values = 0;
+  const std::uint64_t limit = memoryLimitBytes();
   while (isize(sizes) < variables) {
     if (comment) reader.skipComments(*comment);
     sizes.push_back(reader.readInt("a domain size", 1, TokenReader::kMaxInt));
     values += sizes.back();
-    if (!reader.backs(values)) reader.fail("a domain size in proportion to the file");
+    if (!fitsInMemory(values, kBytesPerValue, limit)) reader.fail("a domain size that fits in memory");
   }
   return sizes;
 }

@@ -1,9 +1,12 @@
 #include "sat/SATInstance.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <utility>
 
 #include "sat/dpll/Random.h"
 #include "support/TokenReader.h"
@@ -19,33 +22,39 @@ bool bRefuse(const char* aReason_) {
   return false;
 }
 
-/// The literals of the clause being read, each once.
+/// The literals of the clause being read, each once. It holds what the clause holds, however large the
+/// number of variables that the header gives.
 struct ClauseBuilder {
-  explicit ClauseBuilder(int iVariables_)
-      : iVariables(iVariables_), xPositive(iVariables_), xNegative(iVariables_) {}
+  explicit ClauseBuilder(int iVariables_) : iVariables(iVariables_) {}
 
   bool bRead(TokenReader& xReader_) {
-    xPositive.vClear();
-    xNegative.vClear();
+    aWord.clear();
     xReader_.skipComments('c');
     while (const std::optional<int> iLiteral = xReader_.nextInt()) {
-      if (*iLiteral == 0) return !bIsEmpty() || bRefuse("encountered a 0 length clause \n");
+      if (*iLiteral == 0) return bClose() || bRefuse("encountered a 0 length clause \n");
       if (*iLiteral > iVariables || *iLiteral < -iVariables) {
         return bRefuse("some variable is numbered larger than the maximum.");
       }
-      (*iLiteral > 0 ? xPositive : xNegative).vAddVariable(std::abs(*iLiteral) - 1);
+      aWord.push_back(RClause::iWord(std::abs(*iLiteral) - 1, *iLiteral < 0));
     }
     return bRefuse(xReader_.atEnd() ? kUnexpectedEnd : kNotDimacs);
   }
 
-  bool bIsEmpty() const { return xPositive.iCount() + xNegative.iCount() == 0; }
-  bool bIsTautology() const {
-    return std::ranges::any_of(xPositive, [&](int eID_) { return xNegative.bHasVariable(eID_); });
+  /// Sorts the literals by variable, drops repeats and notes a tautology. False for an empty clause.
+  bool bClose() {
+    std::ranges::sort(aWord, [](std::int32_t a, std::int32_t b) {
+      return std::pair(a & INT32_MAX, a < 0) < std::pair(b & INT32_MAX, b < 0);
+    });
+    aWord.erase(std::unique(aWord.begin(), aWord.end()), aWord.end());
+    bTautology = std::ranges::adjacent_find(aWord, [](std::int32_t a, std::int32_t b) {
+                   return (a & INT32_MAX) == (b & INT32_MAX);
+                 }) != aWord.end();
+    return !aWord.empty();
   }
 
   int iVariables;
-  VariableSet xPositive;
-  VariableSet xNegative;
+  std::vector<std::int32_t> aWord;
+  bool bTautology = false;
 };
 
 }  // namespace
@@ -60,14 +69,13 @@ bool SATInstance::bReadDimacs(std::istream& xIn_) {
   const int iVariables = xReader.nextInt().value_or(-1);
   const int iClauses = xReader.nextInt().value_or(-1);
   if (iVariables < 0 || iClauses < 0) return bRefuse(kNotDimacs);
-  if (!xReader.backs(iVariables)) return bRefuse("far more variables than the file can mention.");
   _iNumVariables = std::max(iClauseCount() > 0 ? _iNumVariables : 0, iVariables);
 
   ClauseBuilder xClause(iVariables);
   for (int i = 0; i < iClauses; ++i) {
     if (!xClause.bRead(xReader)) return false;
-    if (xClause.bIsTautology()) continue;
-    vAddClause(std::make_unique<RClause>(xClause.xPositive.xList(), xClause.xNegative.xList(), 1));
+    if (xClause.bTautology) continue;
+    vAddClause(std::make_unique<RClause>(std::move(xClause.aWord), RClause::ESSENTIAL));
   }
   std::cout << "..done." << std::endl;
   return true;

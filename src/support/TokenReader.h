@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <istream>
 #include <limits>
 #include <optional>
@@ -9,14 +8,6 @@
 #include <string_view>
 
 namespace skeinwalk {
-
-/// Whether a file of `bytes` bytes may call for `count` objects that it does not spell out, such as
-/// variables in no clause. Real files are far from the limit; it keeps a damaged count from taking all
-/// memory.
-constexpr bool isBackedBy(std::int64_t count, std::size_t bytes) {
-  constexpr std::int64_t kAllowance = 1 << 18;
-  return count <= kAllowance + static_cast<std::int64_t>(bytes);
-}
 
 /// Reads the white-space separated tokens of a text. Every `read` operation either succeeds or ends the
 /// process with one line such as
@@ -57,9 +48,6 @@ class TokenReader {
   double readDouble(std::string_view expected);
   /// The same for the last number of a file, which any text may follow directly.
   double readLastDouble(std::string_view expected);
-
-  /// See `isBackedBy`.
-  bool backs(std::int64_t count) const { return isBackedBy(count, text_.size()); }
 
   /// Refuses the text at the token that was read or tried last.
   [[noreturn]] void fail(std::string_view expected) const;

@@ -1,6 +1,7 @@
 #include <random>
 
 #include "inference/HyperGraph.h"
+#include "inference/Partitioner.h"
 #include "inference/PartitionerCall.h"
 #include "support/Containers.h"
 #include "testing/Fixtures.h"
@@ -167,6 +168,19 @@ TEST(Partitioner, KeepsEveryPartNearItsShare) {
       }
     }
   }
+}
+
+TEST(Partitioner, GivesAPartToVerticesInNoHyperedgeAsFarAsMemoryGoes) {
+  const ScratchFolder scratch;
+  writeFile("wide.hgr", "1 300000\n1 300000\n");
+  partitionFile("wide.hgr", 2, 5);
+  const std::string parts = readFile(partitionFileOf("wide.hgr", 2));
+  EXPECT_EQ(std::ranges::count(parts, '\n'), 300000);
+  EXPECT_EQ(std::ranges::count(parts, '1'), 150000);
+
+  writeFile("huge.hgr", "1 2147483647\n1 2\n");
+  EXPECT_REFUSED((limitAddressSpace(std::size_t{1} << 30), partitionFile("huge.hgr", 2, 5)),
+                 "huge.hgr:1: expected a number of vertices that fits in memory, found \"2147483647\"");
 }
 
 TEST(PartitionerCall, AnOutsideProgramDecidesTheCutsBreadthFirst) {

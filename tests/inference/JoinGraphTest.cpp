@@ -145,5 +145,14 @@ TEST(DRC, ReportsReducedDomainsAndContradictions) {
   EXPECT_REFUSED(DRC(modelOf({2, {{1, 2}, {-1, 2}, {-2}}}), 2, {0, 1}), "All zeros \n");
 }
 
+TEST(DRC, FilesOnlyFunctionsOverVariablesOfTheOrder) {
+  GM gm = modelOf({2, {{1, 2}}});
+  Variable stranger(2, {0, 1});
+  gm.functions.push_back(gm.own(Function({gm.variables[0], &stranger}, Double(1))));
+  EXPECT_EXIT(DRC(gm, 2, {1, 0}), testing::KilledBySignal(SIGABRT),
+              testing::ContainsRegex(R"(DRC\.cpp:[0-9]+: check failed: )"
+                                     R"(gm\.functions\[i\]->variables\(\)\[j\]->id\(\) < order\.size\(\))"));
+}
+
 }  // namespace
 }  // namespace skeinwalk

@@ -1,4 +1,9 @@
+#include <algorithm>
+#include <cstdlib>
+#include <random>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "sat/SATInstance.h"
 #include "sat/dpll/Debug.h"
@@ -46,12 +51,31 @@ TEST(SATInstance, ReportsBadDimacs) {
       {"p cnf 3 1\n-4 0", "some variable is numbered larger than the maximum."},
       {"p cnf 3 1\n-2147483648 0", "some variable is numbered larger than the maximum."},
       {"p cnf 3 1\n0", "encountered a 0 length clause \n\n"},
-      {"p cnf 2000000000 1\n1 0", "far more variables"},
   };
   for (const auto& bad : cases) {
     SATInstance instance;
     EXPECT_THAT(outputOf([&] { EXPECT_FALSE(read(instance, bad.first)); }).out,
                 HasSubstr(std::string("\nError: ") + bad.second));
+  }
+}
+
+/// Memory goes with what the clauses hold, whatever the header says.
+TEST(SATInstance, ReadsAHeaderThatNamesFarMoreVariablesThanTheClausesUse) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"p cnf 300000 1\n1 0", "p cnf 300000 1\n1  0\n"},
+      {"p cnf 300000 2\n-300000 0\n2 -1 299999 -1 0", "p cnf 300000 2\n-300000  0\n-1 2 299999  0\n"},
+      {"p cnf 2000000000 1\n-2000000000 7 0", "p cnf 2000000000 1\n7 -2000000000  0\n"},
+  };
+  for (const auto& [text, expected] : cases) {
+    EXPECT_EXIT(
+        {
+          limitAddressSpace(64 << 20);
+          SATInstance instance;
+          if (!read(instance, text)) std::exit(1);
+          std::cerr << written(instance);
+          std::exit(0);
+        },
+        testing::ExitedWithCode(0), HasSubstr(expected + kNote));
   }
 }
 
@@ -98,6 +122,36 @@ TEST(SATInstance, MakesRandomClausesOfThreeDistinctVariables) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(clause->eConstrainedVariable(i), i);
   }
   EXPECT_REFUSED(instance.vMakeRandom_3SAT(2, 1), "at least three variables");
+}
+
+/// Each variable is drawn until it differs from those before it, then each sign from one more word.
+TEST(SATInstance, DrawsRandomClausesByTheRule) {
+  for (const int variables : {4, 5, 17, 1000}) {
+    SCOPED_TRACE(variables);
+    Random::vInitRandom(variables);
+    std::mt19937 reference = referenceGenerator(variables);
+    SATInstance instance;
+    instance.vMakeRandom_3SAT(variables, 300);
+    EXPECT_EQ(instance.iNumVariables(), variables);
+    ASSERT_EQ(instance.iClauseCount(), 300);
+    for (const auto& clause : instance) {
+      std::vector<int> drawn;
+      while (drawn.size() < 3) {
+        const int var = static_cast<int>(reference() % variables);
+        if (!contains(drawn, var)) drawn.push_back(var);
+      }
+      std::vector<std::pair<int, bool>> expected;
+      for (const int var : drawn) expected.emplace_back(var, (reference() & 1) != 0);
+      std::ranges::sort(expected);
+      std::vector<std::pair<int, bool>> made;
+      for (int i = 0; i < clause->iVariableCount(); ++i) {
+        made.emplace_back(clause->eConstrainedVariable(i), clause->bIsNegated(i));
+      }
+      ASSERT_EQ(made, expected);
+      EXPECT_TRUE(clause->eType() == RClause::ESSENTIAL && clause->iUnlabeledCount() == 3 &&
+                  clause->iPermaCount() == 3 && !clause->bIsSatisfied());
+    }
+  }
 }
 
 TEST(Debug, ReportsOnStandardOutput) {

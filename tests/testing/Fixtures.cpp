@@ -1,5 +1,6 @@
 #include "testing/Fixtures.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -58,6 +59,18 @@ Output outputOf(const std::function<void()>& action) {
 void mergeOutputIntoErrors() {
   std::cout.flush();
   dup2(STDERR_FILENO, STDOUT_FILENO);
+}
+
+void limitAddressSpace(std::size_t bytes) {
+#if !defined(__SANITIZE_ADDRESS__)
+  std::size_t pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  const rlim_t limit = pages * sysconf(_SC_PAGESIZE) + bytes;
+  const rlimit bound{limit, limit};
+  if (setrlimit(RLIMIT_AS, &bound) != 0) throw std::runtime_error("cannot limit the address space");
+#else
+  static_cast<void>(bytes);
+#endif
 }
 
 }  // namespace skeinwalk

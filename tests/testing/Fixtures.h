@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -37,6 +38,11 @@ Output outputOf(const std::function<void()>& action);
 
 /// For death tests, which see only standard error: sends standard output there too.
 void mergeOutputIntoErrors();
+
+/// For death tests: lets the process take at most `bytes` more address space, so that a reader that
+/// allocates what a count asks for fails instead of taking the machine's memory. Under the address sanitizer,
+/// which reserves vast address space of its own, it does nothing.
+void limitAddressSpace(std::size_t bytes);
 
 }  // namespace skeinwalk
 

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "model/GM.h"
+#include "support/Memory.h"
 #include "support/TokenReader.h"
 
 namespace skeinwalk {
@@ -16,11 +17,15 @@ struct Counts {
   int clauses;
 };
 
-/// The reader stands at the "p".
-Counts readProblemLine(TokenReader& reader) {
+/// The reader stands at the "p". Without priors to follow, no later number backs the count of variables.
+Counts readProblemLine(TokenReader& reader, bool priors_follow) {
   reader.skipCharacter();
   reader.readWord("the format's name");
   const int variables = reader.readInt("the number of variables", 0, kMaxSatVariables);
+  // A variable, and its places in `variables` and `clause_variables`.
+  if (!priors_follow && !fitsInMemory(variables, sizeof(Variable) + 2 * sizeof(void*))) {
+    reader.fail("a number of variables that fits in memory");
+  }
   return {variables, reader.readCount("the number of clauses")};
 }
 
@@ -79,7 +84,7 @@ void GM::readProbCNF(const std::string& filename) {
     reader.skipCharacter();
   }
   // Nothing is built until the whole file has proved sound, so that its counts alone never take memory.
-  const Counts counts = readProblemLine(reader);
+  const Counts counts = readProblemLine(reader, true);
   std::vector<std::vector<Lit>> read;
   while (isize(read) < counts.clauses) {
     skipToClause(reader);
@@ -114,8 +119,7 @@ bool GM::readCNF(const std::string& filename) {
     std::cout << kNotDimacs;
     return false;
   }
-  const Counts counts = readProblemLine(reader);
-  if (!reader.backs(counts.variables)) reader.fail("a file long enough for its number of variables");
+  const Counts counts = readProblemLine(reader, false);
   startWithBinaryVariables(*this, counts.variables);
   while (isize(clauses) < counts.clauses) {
     skipToClause(reader);

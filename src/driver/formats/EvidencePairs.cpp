@@ -1,5 +1,6 @@
 // The evidence files of the UAI, Ergo and VIB formats: a count, then that many variables with their values.
 
+#include <algorithm>
 #include <iostream>
 #include <limits>
 #include <utility>
@@ -18,7 +19,8 @@ TokenReader openAfterFirstLine(const std::string& filename) {
   return reader;
 }
 
-Evidence readPairs(TokenReader reader, const Scope& variables, int lowest_count = 0) {
+/// `echo` writes each pair as soon as it is read.
+Evidence readPairs(TokenReader reader, const Scope& variables, int lowest_count = 0, bool echo = false) {
   const int count = reader.readInt("the number of observations", lowest_count, TokenReader::kMaxInt);
   Evidence evidence;
   std::vector<bool> observed(variables.size());
@@ -28,8 +30,24 @@ Evidence readPairs(TokenReader reader, const Scope& variables, int lowest_count 
     observed[var] = true;
     evidence.emplace_back(variables[var], reader.readInt("a value with val < variables[var]->domain_size()",
                                                          0, variables[var]->domain_size() - 1));
+    if (echo) std::cout << var << ' ' << evidence.back().second << std::endl;
   }
   return evidence;
+}
+
+/// Restricts every function to its unobserved variables, and folds those whose whole scope is observed into
+/// the factor. A function without an observed variable stays as it is, even a constant.
+void absorbEvidence(GM& gm) {
+  std::vector<const Function*> folded;
+  for (Function* function : gm.functions) {
+    if (!function->hasTable() || std::ranges::none_of(function->variables(), &Variable::isAssigned)) continue;
+    function->removeEvidence();
+    if (!function->variables().empty()) continue;
+    gm.foldConstant(function->table()[0]);
+    folded.push_back(function);
+  }
+  std::ranges::sort(folded);
+  gm.removeFunctions([&](const Function& f) { return std::ranges::binary_search(folded, &f); });
 }
 
 void reportFactor(const GM& gm) {
@@ -45,7 +63,7 @@ void reportFactor(const GM& gm) {
 std::vector<int> fold(GM& gm, const Evidence& evidence) {
   gm.resetFactor();
   for (const auto& [variable, value] : evidence) variable->assign(value);
-  gm.absorbAssignedValues();
+  absorbEvidence(gm);
   gm.renumberFunctions();
   reportFactor(gm);
 
@@ -68,9 +86,7 @@ void GM::readEvidenceErgo(const std::string& filename) {
 }
 
 void GM::readEvidenceVIB(const std::string& filename) {
-  const Evidence evidence = readPairs(TokenReader::open(filename), variables);
-  for (const auto& [variable, value] : evidence) std::cout << variable->id() << ' ' << value << std::endl;
-  fold(*this, evidence);
+  fold(*this, readPairs(TokenReader::open(filename), variables, 0, true));
   // Only a function without a table can have kept an observed variable.
   for (const Function* function : functions) {
     if (std::ranges::any_of(function->variables(), &Variable::isAssigned)) {

@@ -7,7 +7,8 @@
 #include <memory>
 #include <string_view>
 
-#include "support/TokenReader.h"
+#include "support/Check.h"
+#include "support/Memory.h"
 
 namespace skeinwalk {
 namespace {
@@ -16,6 +17,7 @@ constexpr int kBlockSize = 1 << 16;
 
 /// The end of the input shows as the byte 0xFF.
 [[noreturn]] void failAt(int character) {
+  std::cout.flush();
   std::cerr << "PARSE ERROR! Unexpected char: " << static_cast<char>(character) << '\n';
   exitWith(3);
 }
@@ -39,41 +41,39 @@ void skipProblemLine(StreamBuffer& in) {
   parseInt(in);
 }
 
-/// Holds clauses back for as long as they name far more variables than the input so far can justify, so
-/// that one damaged number cannot take all memory.
+/// What a solver variable takes at least: two watch lists, its value, reason, level, activity, three flags
+/// and its place in the decision heap.
+constexpr std::size_t kBytesPerVariable = 2 * sizeof(vec<Clause*>) + sizeof(lbool) + sizeof(void*) +
+                                          sizeof(int) + sizeof(double) + 3 + 2 * sizeof(int);
+
+/// Creates the variables as the clauses name them, as far as memory could hold them.
 class ClauseLoader {
  public:
-  explicit ClauseLoader(Solver& solver) : solver_(solver) {}
+  explicit ClauseLoader(Solver& solver)
+      : solver_(solver),
+        most_variables_(std::min<std::uint64_t>(kMaxSatVariables, memoryLimitBytes() / kBytesPerVariable)) {}
 
   void read(StreamBuffer& in) {
+    clause_.clear();
     for (int number = parseInt(in); number != 0; number = parseInt(in)) {
-      variables_ = std::max(variables_, std::abs(number));
-      if (variables_ > kMaxSatVariables) failAt(in.current());
-      held_.push_back(Lit::fromDimacs(number));
+      if (std::abs(number) > solver_.variableCount()) grow(std::abs(number));
+      clause_.push(Lit::fromDimacs(number));
     }
-    held_.push_back(lit_Undef);
-    if (isBackedBy(variables_, in.bytesRead())) load();
+    solver_.addClause(clause_);
   }
 
-  bool holdsClauses() const { return !held_.empty(); }
-
  private:
-  void load() {
-    solver_.growVariablesTo(variables_);
-    for (const Lit literal : held_) {
-      if (literal != lit_Undef) {
-        clause_.push(literal);
-        continue;
-      }
-      solver_.addClause(clause_);
-      clause_.clear();
+  void grow(int count) {
+    if (static_cast<std::uint64_t>(count) > most_variables_) {
+      std::cout.flush();
+      std::cerr << "Error: the formula names " << count << " variables, more than memory can hold\n";
+      exitWith(3);
     }
-    held_.clear();
+    solver_.growVariablesTo(count);
   }
 
   Solver& solver_;
-  int variables_ = 0;
-  std::vector<Lit> held_;  ///< `lit_Undef` ends a clause.
+  std::uint64_t most_variables_;
   vec<Lit> clause_;
 };
 
@@ -94,7 +94,6 @@ void StreamBuffer::refill() {
   int status = Z_OK;
   gzerror(source_, &status);  // A stream that is cut short shows only here.
   if (filled_ < 0 || status != Z_OK) failAt(kEnd);
-  bytes_read_ += filled_;
 }
 
 int parseInt(StreamBuffer& in) {
@@ -121,10 +120,6 @@ void parse_DIMACS(gzFile in, Solver& solver) {
     } else {
       loader.read(buffer);
     }
-  }
-  if (loader.holdsClauses()) {
-    std::cerr << "Error: the formula names far more variables than it can mention\n";
-    failAt(StreamBuffer::kEnd);
   }
 }
 

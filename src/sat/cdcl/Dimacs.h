@@ -2,14 +2,14 @@
 
 #include <zlib.h>
 
-#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "sat/cdcl/Solver.h"
 
 // Reads DIMACS CNF, plain or gzip-compressed, into a `Solver`. Whatever cannot be read to its end, a missing
-// file and a damaged stream included, gets a "PARSE ERROR!" line on standard error and exit status 3.
+// file and a damaged stream included, gets a "PARSE ERROR!" line on standard error and exit status 3. A
+// formula that names more variables than memory could hold gets a line that says so, and the same status.
 
 namespace skeinwalk {
 
@@ -23,7 +23,6 @@ class StreamBuffer {
   /// A byte, or `kEnd`.
   int current() const { return position_ < filled_ ? buffer_[position_] : kEnd; }
   void advance();
-  std::size_t bytesRead() const { return bytes_read_; }
 
  private:
   void refill();
@@ -32,7 +31,6 @@ class StreamBuffer {
   std::vector<unsigned char> buffer_;
   int position_ = 0;
   int filled_ = 0;
-  std::size_t bytes_read_ = 0;
 };
 
 int parseInt(StreamBuffer& in);

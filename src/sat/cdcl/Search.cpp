@@ -1,6 +1,7 @@
 // The search loop, and the drivers that run it pass after pass.
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <limits>
 
@@ -18,14 +19,19 @@ constexpr const char* kRuler =
 
 int truncated(double limit) { return static_cast<int>(std::min<double>(limit, kMaxInt)); }
 
-void printStatisticsHead() {
+/// Standard output is flushed before each line of statistics, and standard error after it.
+void printStatistics(const char* text) {
   std::fflush(stdout);
-  std::fputs(
+  std::fputs(text, stderr);
+  std::fflush(stderr);
+}
+
+void printStatisticsHead() {
+  printStatistics(
       "============================[ Search Statistics ]==============================\n"
       "| Conflicts |          ORIGINAL         |          LEARNT          | Progress |\n"
-      "|           |    Vars  Clauses Literals |    Limit  Clauses Lit/Cl |          |\n",
-      stderr);
-  std::fputs(kRuler, stderr);
+      "|           |    Vars  Clauses Literals |    Limit  Clauses Lit/Cl |          |\n");
+  printStatistics(kRuler);
 }
 
 }  // namespace
@@ -145,7 +151,7 @@ lbool Solver::runPasses(SearchPass pass, int max_restarts, const vec<Lit>& assum
     nof_conflicts *= restart_growth;
     nof_learnts *= learnt_limit_growth;
   }
-  if (verbosity >= 1) std::fputs(kRuler, stderr);
+  if (verbosity >= 1) printStatistics(kRuler);
 
   if (status == l_True) {
     model = assignment;
@@ -184,10 +190,13 @@ lbool Solver::solve(int max_restarts, const vec<Lit>& assumed) {
 
 void Solver::printPassStatistics(double nof_learnts) const {
   const int learnts = learnt_clauses.size();
-  std::fprintf(stderr, "| %9d | %7d %8d %8d | %8d %8d %6.0f | %6.3f %% |\n", static_cast<int>(conflict_count),
-               decision_heap.size(), clauses.size(), static_cast<int>(clauses_literals),
-               truncated(nof_learnts), learnts,
-               learnts == 0 ? 0 : static_cast<double>(learnt_literals) / learnts, progress * 100);
+  // Without learnt clauses the literals per clause are 0 / 0, which shows as not a number.
+  std::array<char, 100> line{};
+  std::snprintf(line.data(), line.size(), "| %9d | %7d %8d %8d | %8d %8d %6.0f | %6.3f %% |\n",
+                static_cast<int>(conflict_count), decision_heap.size(), clauses.size(),
+                static_cast<int>(clauses_literals), truncated(nof_learnts), learnts,
+                static_cast<double>(learnt_literals) / learnts, progress * 100);
+  printStatistics(line.data());
 }
 
 }  // namespace skeinwalk

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <string>
 
 #include "sat/cdcl/Alg.h"
 
@@ -73,12 +74,17 @@ void Solver::verifyModel() const {
     const Clause& literals = *clause;
     if (std::ranges::any_of(literals, [&](Lit p) { return (model[p.var()] ^ p.sign()) == l_True; })) continue;
     failed = true;
-    std::cerr << "unsatisfied clause: ";
+    // As the statistics do: standard output is flushed before each write, standard error after it.
+    const auto write = [](const std::string& text) {
+      std::cout.flush();
+      std::cerr << text << std::flush;
+    };
+    write("unsatisfied clause: ");
     for (const Lit p : literals) {
-      std::cerr << p.toDimacs() << ':' << (value(p) == l_Undef ? 'X' : (value(p) == l_True ? '1' : '0'))
-                << ' ';
+      write(std::to_string(p.toDimacs()) + ':' +
+            (value(p) == l_Undef ? 'X' : (value(p) == l_True ? '1' : '0')) + ' ');
     }
-    std::cerr << '\n';
+    write("\n");
   }
   ensure(!failed, "!failed");
 }

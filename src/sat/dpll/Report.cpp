@@ -37,7 +37,7 @@ bool SATSolver::_bVerifySolution() const {
 
 /// A yes starts the next period.
 bool SATSolver::_bStatusIsDue() {
-  const std::time_t iNow = std::time(nullptr);
+  const std::time_t iNow = _xWallClock();
   if (!_bPrintStack || iNow - _iLastReport < _iPrintStackPeriod) return false;
   _iLastReport = iNow;
   return true;

@@ -16,12 +16,12 @@ void SATSolver::vSetRestartInterval(int iSeconds_) {
 
 SATSolver::Result SATSolver::eSolve() {
   ensure(_fFudgeFactor <= 1, "_fFudgeFactor <= 1");
-  _iSolveStart = _iLastReport = std::time(nullptr);
+  _iSolveStart = _iLastReport = _xWallClock();
   _iLabellings = _iBranchPoints = _iConflictCount = 0;
   const Result eResult = _bInitialize() && !_bUnitPropagate() ? _eLoop() : UNSATISFIABLE;
   if (eResult == TIMEOUT) std::cout << "c   Timeout." << std::endl;
   _vCleanup();
-  _iSolveSeconds = std::time(nullptr) - _iSolveStart;
+  _iSolveSeconds = _xWallClock() - _iSolveStart;
   return eResult;
 }
 

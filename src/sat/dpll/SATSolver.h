@@ -70,6 +70,8 @@ class SATSolver {
   bool _bPrintStack = true;          ///< Write status lines.
   /// The CPU clock that restarts go by, in millionths of a second.
   std::function<std::clock_t()> _xRestartClock = [] { return std::clock(); };
+  /// The wall clock that the time limit and the status lines go by, in seconds.
+  std::function<std::time_t()> _xWallClock = [] { return std::time(nullptr); };
 
  private:
   /// Where a step of backing up leaves the search.

@@ -28,7 +28,7 @@ SATSolver::Result SATSolver::_eLoop() {
 
 /// Also writes the status when that is due.
 bool SATSolver::_bTimeLimitExpired() {
-  if (!_bUnlimitedTime && std::time(nullptr) - _iSolveStart >= _iTimeLimit) return true;
+  if (!_bUnlimitedTime && _xWallClock() - _iSolveStart >= _iTimeLimit) return true;
   if (_bStatusIsDue()) _vPrintStack();
   return false;
 }

@@ -68,8 +68,22 @@ TEST(PlainCNF, ReadsClausesWithoutPriors) {
 
   writeFile("formula.cnf", "x\n" + formula.dimacs());
   EXPECT_FALSE(GM().readCNF("formula.cnf"));
-  writeFile("formula.cnf", "p cnf 1000000000 0\n");
-  EXPECT_REFUSED(GM().readCNF("formula.cnf"), "formula.cnf:1: expected a file long enough");
+}
+
+/// Only the plain reader has no probabilities to back its count of variables.
+TEST(PlainCNF, TakesAsManyVariablesAsMemoryCouldHold) {
+  const ScratchFolder scratch;
+  writeFile("formula.cnf", "p cnf 300000 1\n-300000 0\n");
+  GM gm;
+  ASSERT_TRUE(outputOf([&] { gm.readCNF("formula.cnf"); }).out == "Problem read\n");
+  ASSERT_EQ(gm.variables.size(), 300000U);
+  EXPECT_THAT(gm.clauses, ElementsAre(ElementsAre(Lit(299999, true))));
+
+  writeFile("formula.cnf", "p cnf 1073741823 0\n");
+  EXPECT_REFUSED((limitAddressSpace(std::size_t{1} << 30), GM().readCNF("formula.cnf")),
+                 "formula.cnf:1: expected a number of variables that fits in memory, found \"1073741823\"");
+  EXPECT_REFUSED((limitAddressSpace(std::size_t{1} << 30), readWeighted("p cnf 1073741823 0\n")),
+                 "model.cnf:1: expected a probability, found the end of the file");
 }
 
 }  // namespace

@@ -111,6 +111,30 @@ TEST(EvidenceFiles, TheMessageShowsTheWholeFactor) {
   }
 }
 
+/// Only what the evidence covers wholly is folded; a constant that was there before stays a function.
+TEST(EvidenceFiles, OnlyFunctionsWithEvidenceChange) {
+  const ScratchFolder scratch;
+  for (const Format& format : {kUAI, kErgo, kVIB}) {
+    for (const bool observe : {false, true}) {
+      GM gm;
+      gm.addVariable(2);
+      gm.addVariable(2);
+      addTable(gm, {}, {0.5});
+      addTable(gm, {0, 1}, {0.1, 0.2, 0.3, 0.4});
+      addTable(gm, {1}, {0.25, 0.75});
+      EXPECT_EQ(format.apply(gm, observe ? "1 1 1" : "0").err,
+                observe ? "Mult-factor = 0.750000\n" : "Mult-factor = 1.000000\n");
+      Probabilities tables;
+      for (const Function* function : gm.functions) tables.push_back(valuesOf(function->table()));
+      const Probabilities expected = observe ? Probabilities{{0.5}, {0.3, 0.4}}
+                                             : Probabilities{{0.5}, {0.1, 0.2, 0.3, 0.4}, {0.25, 0.75}};
+      EXPECT_EQ(tables, expected);
+      EXPECT_EQ(gm.functions[0]->variables(), Scope{});
+      for (int i = 0; i < isize(gm.functions); ++i) EXPECT_EQ(gm.functions[i]->id(), i);
+    }
+  }
+}
+
 TEST(EvidenceFiles, AFunctionWithoutATableIsPassedOver) {
   const ScratchFolder scratch;
   GM gm = chain();
@@ -150,6 +174,9 @@ TEST(EvidenceFiles, BadPairsAreRefused) {
     EXPECT_REFUSED(kIndicators.readInto(gm, pairs), "evidence:2: expected " + expected);
   }
   EXPECT_REFUSED(kErgo.readInto(gm, "-1"), "evidence:2: expected the number of observations");
+  // Each pair is written as soon as it is read.
+  EXPECT_REFUSED((mergeOutputIntoErrors(), kVIB.readInto(gm, "3 1 1 0 0 1 1")),
+                 "1 1\n0 0\nError: evidence:1: expected a variable that is not yet observed");
   EXPECT_REFUSED(gm.readEvidenceVIB("absent"), "absent:1: expected a file that can be read");
 }
 

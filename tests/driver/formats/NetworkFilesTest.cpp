@@ -93,6 +93,17 @@ TEST(NetworkFiles, MarkovScopesComeInAnyOrderAndAnUnknownKindKeepsTheType) {
   EXPECT_THAT(valuesOf(gm.functions[2]->table()), ElementsAre(5));
 }
 
+TEST(NetworkFiles, AVariableMayHaveFarMoreValuesThanTheFileHasLines) {
+  const ScratchFolder scratch;
+  std::string entries;
+  for (int value = 0; value < 300000; ++value) entries += value == 299999 ? " 2" : " 1";
+  const GM gm = modelFrom(readUAI, "MARKOV 3 300000 2 300000 2 1 1 1 2\n2 .5 .5\n300000" + entries);
+  EXPECT_THAT(domainSizes(gm.variables), ElementsAre(300000, 2, 300000));
+  ASSERT_EQ(gm.functions.size(), 2U);
+  ASSERT_EQ(gm.functions[1]->table().size(), 300000U);
+  EXPECT_EQ(valuesOf(gm.functions[1]->table()).back(), 2);
+}
+
 TEST(NetworkFiles, ADirectedCycleIsReadAndWrittenAsItStands) {
   const ScratchFolder scratch;
   const std::string text = "2\n1 1 \n1 1 \n1 0 \n1\n0.500000 \n\n1\n1.000000 \n\n";
@@ -113,7 +124,7 @@ TEST(NetworkFiles, BadInputIsRefusedWithFileLineAndExpectation) {
       {readUAI, "MARKOV\n-1", "the number of variables"},
       {readUAI, "MARKOV 2147483647\n2 2", "a domain size (1 to 2147483647), found the end of the file"},
       {readUAI, "MARKOV 1\n0", "a domain size (1"},
-      {readUAI, "MARKOV 2 200000\n200000 0", "a domain size in proportion to the file"},
+      {readUAI, "MARKOV 2 2\n2147483647 0", "a domain size that fits in memory"},
       {readUAI, "MARKOV 1 2 2147483647\n1 0", "the size of a scope (0 to 1)"},
       {readUAI, "MARKOV 2 2 2 1\n2 0 2", "a variable index (0 to 1)"},
       {readUAI, "MARKOV 2 2 2 1\n2 1 1", twice},
@@ -139,7 +150,8 @@ TEST(NetworkFiles, BadInputIsRefusedWithFileLineAndExpectation) {
   GM gm;
   for (const auto& c : cases) {
     writeFile("in", c.text);
-    EXPECT_REFUSED(c.read(gm), "in:2: expected " + c.expected) << c.text;
+    EXPECT_REFUSED((limitAddressSpace(std::size_t{1} << 30), c.read(gm)), "in:2: expected " + c.expected)
+        << c.text;
   }
 }
 

@@ -93,7 +93,8 @@ TEST(Solver, DriversFollowTheirOwnDecisionSource) {
   ASSERT_TRUE(solver.solve_sample());
   EXPECT_EQ(solver.model, (vec<lbool>{l_True, l_False, l_True}));
   solver.model[1] = l_True;
-  EXPECT_DEATH(solver.verifyModel(), "unsatisfied clause: -.:X -.:X \n.*!failed");
+  EXPECT_DEATH((mergeOutputIntoErrors(), std::cout << "pending", solver.verifyModel()),
+               "pendingunsatisfied clause: -.:X -.:X \n.*!failed");
 }
 
 TEST(Solver, ARestartBudgetMayLeaveAHardQuestionOpen) {
@@ -102,9 +103,20 @@ TEST(Solver, ARestartBudgetMayLeaveAHardQuestionOpen) {
   Solver solver;
   formula.loadInto(solver);
   solver.verbosity = 1;
-  const Output output = outputOf([&] { EXPECT_EQ(solver.solve(1, {}), l_Undef); });
-  EXPECT_THAT(output.err,
-              testing::HasSubstr("=\n|         0 |      57      204      448 |       68        0 "));
+  // Without learnt clauses the literals per learnt clause are 0 / 0.
+  EXPECT_EXIT(
+      {
+        mergeOutputIntoErrors();
+        std::cout << "pending";
+        solver.solve(1, {});
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0),
+      testing::ContainsRegex(
+          "^pending=+\\[ Search Statistics \\]=+\n.*\n.*\n=+\n"
+          "\\|         0 \\|      57      204      448 \\|       68        0 +-?nan \\|  0.000 % \\|\n"
+          "\\|  +1[0-9][0-9] \\|"));
+  outputOf([&] { EXPECT_EQ(solver.solve(1, {}), l_Undef); });
   EXPECT_EQ(solver.search_passes, 2);
   EXPECT_NEAR(solver.conflict_count, 255, 5);
   EXPECT_THAT(solver.implied_literals, testing::ElementsAre(Lit(56)));
@@ -193,22 +205,38 @@ TEST(Dimacs, NeverTakesAFailureForTheEndOfTheFormula) {
   writeCompressed("whole", pigeonFormula(9).dimacs());
   const std::string compressed = readFile("whole");
   const std::pair<std::string, std::string> cases[] = {
-      {"p dnf 1 1\n", "d"},
-      {"1 x 0\n", "x"},
-      {"1 2", "\xff"},
-      {"1 0\n\xff\n-1 0\n", "\xff"},
-      {"21474836479 0\n", "9"},
-      {"2147483647 0\n", " "},
-      {"1000000000 0\n", "\xff"},
-      {compressed.substr(0, compressed.size() - 4), "\xff"},
+      {"p dnf 1 1\n", "d"},     {"1 x 0\n", "x"},
+      {"1 2", "\xff"},          {"1 0\n\xff\n-1 0\n", "\xff"},
+      {"21474836479 0\n", "9"}, {compressed.substr(0, compressed.size() - 4), "\xff"},
   };
   Solver solver;
   for (const auto& [text, character] : cases) {
     writeFile("bad", text);
-    EXPECT_EXIT(loadDimacs("bad", solver), testing::ExitedWithCode(3),
-                testing::HasSubstr("PARSE ERROR! Unexpected char: " + character + '\n'));
+    // What was written before the error comes before it.
+    EXPECT_EXIT((mergeOutputIntoErrors(), std::cout << "pending", loadDimacs("bad", solver)),
+                testing::ExitedWithCode(3),
+                testing::EndsWith("pendingPARSE ERROR! Unexpected char: " + character + '\n'));
   }
   EXPECT_EXIT(loadDimacs("absent", solver), testing::ExitedWithCode(3), "absent.*PARSE ERROR!");
+}
+
+/// Variables come as the clauses name them, as many as memory could hold.
+TEST(Dimacs, TakesWhatTheClausesNameAndNothingThatMemoryCannotHold) {
+  const ScratchFolder scratch;
+  writeFile("wide", "p cnf 300000 1\nc\n300000 0\n-1 -299999 0\n");
+  Solver solver;
+  loadDimacs("wide", solver);
+  EXPECT_EQ(solver.variableCount(), 300000);
+  ASSERT_TRUE(solver.solve({Lit(0)}));
+  EXPECT_TRUE(solver.model[299999] == l_True && solver.model[299998] == l_False);
+
+  for (const std::string count : {"1000000000", "2147483647"}) {
+    writeFile("huge", "p cnf 1 2\n1 0\n-" + count + " 2 0\n");
+    EXPECT_EXIT((limitAddressSpace(std::size_t{1} << 30), loadDimacs("huge", solver)),
+                testing::ExitedWithCode(3),
+                testing::ContainsRegex("^Error: the formula names " + count +
+                                       " variables, more than memory can hold\n$"));
+  }
 }
 
 }  // namespace

@@ -53,6 +53,8 @@ TEST_P(SATSolverAtLearnOrder, AgreesWithEnumeration) {
     Problem problem(formula, seed);
     problem.solver._iLearnOrder = GetParam();
     problem.solver._fFudgeFactor = seed % 2 == 0 ? 0.9F : 0.1F;
+    problem.solver._bPreferShortReasons = seed / 2 % 2 == 0;
+    problem.solver._bBoundedLearning = seed / 4 % 2 == 0;
     if (seed % 3 == 0) problem.restartOften();
     ASSERT_EQ(problem.count(), models.size());
 
@@ -187,6 +189,32 @@ TEST(SATSolver, StopsAtTheSolutionLimitAndTheTimeLimit) {
   EXPECT_EQ(problem.output, "c   Timeout.\n");
   problem.solver._bUnlimitedTime = true;
   EXPECT_EQ(problem.solve(), 1);
+}
+
+/// Whatever has been counted when the time runs out is a count of some of the solutions.
+TEST(SATSolver, ACountCutShortIsALowerBound) {
+  int cut_between = 0;
+  for (unsigned seed = 0; seed < 60; ++seed) {
+    SCOPED_TRACE(seed);
+    const Formula formula = variedFormula(seed, 14);
+    const mpz_class models = formula.models().size();
+    for (long limit = 1; limit < 40; limit += 3) {
+      Problem problem(formula, seed);
+      problem.solver._iLearnOrder = static_cast<int>(seed % 5);
+      problem.solver._iTimeLimit = limit;
+      problem.solver._xWallClock = [now = std::time_t{0}]() mutable { return now++; };
+      problem.solver._bEnumerate = false;
+      const int result = problem.solve();
+      const mpz_class& count = problem.solver.xSolutionCount();
+      if (result == SATSolver::TIMEOUT) {
+        ASSERT_LE(count, models) << limit;
+        cut_between += count > 0 && count < models ? 1 : 0;
+      } else {
+        ASSERT_EQ(count, models) << limit;
+      }
+    }
+  }
+  EXPECT_GT(cut_between, 200);
 }
 
 TEST(SATSolver, RestartsOnlyOnceTheIntervalHasPassed) {
