@@ -1,60 +1,78 @@
 #pragma once
 
 #include <cfloat>
+#include <cmath>
+#include <limits>
 #include <ostream>
 
 namespace skeinwalk {
 
-/// A probability in extended precision whose zero is exact. Zero is only ever the flag: a number that
-/// would underflow is raised to the floor instead, so the possible never becomes the impossible.
+/// A probability in extended precision whose zero is exact. Zero is the value +0 and nothing else: a number
+/// that would underflow is raised to the floor instead, so the possible never becomes the impossible.
+///
+/// Only the two steps that skip the floor can hold a non-zero number whose value is 0: `divideBy` makes one
+/// from a quotient that underflows altogether, and `accumulate` adds two of them. That number is held as -0:
+/// every comparison, sum and product reads it as 0, yet it is not zero. So the zero needs no flag beside the
+/// value, and a table entry takes the 16 bytes of one long double where a flag would double them.
 struct Double {
   static constexpr long double kFloor = LDBL_MIN / 2.1;
 
-  bool is_zero = true;
+  /// +0 for zero; -0 for a non-zero number of value 0 (see above); otherwise the number.
   long double value = 0;
 
   constexpr Double() = default;
   /// Never zero: 0 and negative numbers give the floor. See `orZero`.
-  constexpr explicit Double(long double number) : is_zero(false), value(kFloor > number ? kFloor : number) {}
+  constexpr explicit Double(long double number) : value(kFloor > number ? kFloor : number) {}
   /// Zero unless `number` is positive.
   static constexpr Double orZero(long double number) { return number > 0 ? Double(number) : Double(); }
 
-  constexpr bool isZero() const { return is_zero; }
+  bool isZero() const { return value == 0 && !std::signbit(value); }
 
-  constexpr Double operator+(const Double& other) const {
-    if (is_zero || other.is_zero) return is_zero ? other : *this;
-    return Double(value + other.value);
+  Double operator+(const Double& other) const {
+    if (isZero()) return other;
+    return other.isZero() ? *this : Double(value + other.value);
   }
-  constexpr Double operator*(const Double& other) const {
-    return is_zero || other.is_zero ? Double() : Double(value * other.value);
+  Double operator*(const Double& other) const {
+    return isZero() || other.isZero() ? Double() : Double(value * other.value);
   }
-  constexpr Double& operator*=(const Double& other) { return *this = *this * other; }
+  Double& operator*=(const Double& other) { return *this = *this * other; }
   /// Dividing by zero gives zero.
-  constexpr Double operator/(const Double& other) const {
-    return is_zero || other.is_zero ? Double() : Double(value / other.value);
+  Double operator/(const Double& other) const {
+    return isZero() || other.isZero() ? Double() : Double(value / plain(other.value));
   }
 
   /// `+` in place and without the floor, for sums over a table.
-  constexpr void accumulate(const Double& term) {
-    is_zero = is_zero && term.is_zero;
-    value += term.value;
+  void accumulate(const Double& term) {
+    if (term.isZero()) return;
+    value = isZero() ? term.value : value + term.value;
   }
-  /// `/` in place and without the floor, for normalising a table.
-  constexpr void divideBy(const Double& divisor) {
-    is_zero = is_zero || divisor.is_zero;
-    value = is_zero ? 0 : value / divisor.value;
+  /// `/` in place and without the floor, for normalising a table. A quotient that underflows to 0 stays
+  /// non-zero.
+  void divideBy(const Double& divisor) {
+    if (isZero()) return;
+    if (divisor.isZero()) {
+      value = 0;
+      return;
+    }
+    value /= plain(divisor.value);
+    if (value == 0) value = -0.0L;
   }
 
   /// Zero lies below every other number.
-  constexpr bool operator<(const Double& other) const {
-    return !other.is_zero && (is_zero || value < other.value);
-  }
+  bool operator<(const Double& other) const { return !other.isZero() && (isZero() || value < other.value); }
+
+  /// The value with -0 read as +0, where the sign of a zero would show: as a divisor, and in print.
+  static long double plain(long double number) { return number == 0 ? 0.0L : number; }
 };
+
+static_assert(std::numeric_limits<long double>::is_iec559, "a non-zero of value 0 is held as -0");
+static_assert(sizeof(Double) == sizeof(long double) && sizeof(Double) == 16,
+              "a table entry is one long double");
 
 /// Switches the stream to fixed notation for good; zero is written as "0.0".
 inline std::ostream& operator<<(std::ostream& out, const Double& number) {
   out << std::fixed;
-  return number.isZero() ? out << "0.0" : out << number.value;
+  return number.isZero() ? out << "0.0" : out << Double::plain(number.value);
 }
 
 }  // namespace skeinwalk

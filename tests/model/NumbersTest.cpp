@@ -1,4 +1,5 @@
 #include <cstring>
+#include <random>
 #include <sstream>
 
 #include "model/MarginalSums.h"
@@ -25,6 +26,129 @@ TEST(Double, KeepsZeroAndTinyApart) {
   std::ostringstream out;
   out << zero << ' ' << Double(0.25) << ' ' << 2.0;
   EXPECT_EQ(out.str(), "0.0 0.250000 2.000000");
+}
+
+/// The rules of `Double` as they read, with a flag beside the value: the oracle for the form without one.
+struct Flagged {
+  bool zero = true;
+  long double value = 0;
+
+  Flagged() = default;
+  explicit Flagged(long double number) : zero(false), value(std::max(number, Double::kFloor)) {}
+  bool isZero() const { return zero; }
+
+  Flagged operator+(const Flagged& b) const {
+    if (zero || b.zero) return zero ? b : *this;
+    return Flagged(value + b.value);
+  }
+  Flagged& operator*=(const Flagged& b) {
+    return *this = zero || b.zero ? Flagged() : Flagged(value * b.value);
+  }
+  Flagged operator/(const Flagged& b) const { return zero || b.zero ? Flagged() : Flagged(value / b.value); }
+  void accumulate(const Flagged& t) {
+    if (!t.zero) value = zero ? t.value : value + t.value;
+    zero = zero && t.zero;
+  }
+  void divideBy(const Flagged& b) {
+    zero = zero || b.zero;
+    value = zero ? 0 : value / b.value;
+  }
+  bool operator<(const Flagged& b) const { return !b.zero && (zero || value < b.value); }
+};
+
+std::ostream& operator<<(std::ostream& out, const Flagged& number) {
+  out << std::fixed;
+  return number.zero ? out << "0.0" : out << number.value;
+}
+
+template <class Number>
+Number stepped(unsigned step, Number a, const Number& b) {
+  switch (step % 5) {
+    case 0:
+      return a + b;
+    case 1:
+      return a *= b;
+    case 2:
+      return a / b;
+    case 3:
+      a.accumulate(b);
+      return a;
+    default:
+      a.divideBy(b);
+      return a;
+  }
+}
+
+std::string printed(const auto& number) {
+  std::ostringstream out;
+  out << number;
+  return out.str();
+}
+
+void expectSame(const Double& number, const Flagged& expected) {
+  ASSERT_EQ(number.isZero(), expected.zero) << expected.value;
+  if (std::isnan(expected.value)) {
+    ASSERT_TRUE(std::isnan(number.value));
+    ASSERT_EQ(std::signbit(number.value), std::signbit(expected.value));
+  } else {
+    ASSERT_EQ(number.value, expected.value);
+  }
+  // Printing shows the zero and the sign of a zero; a fixed print of a huge number only costs time.
+  if (!(std::abs(expected.value) > 1e6)) {
+    ASSERT_EQ(printed(number), printed(expected));
+  }
+}
+
+// Values at and just above the floor, products and quotients that underflow, sums of what the unfloored steps
+// leave behind and divisions by it: every step must agree with the flagged form.
+TEST(Double, AgreesWithTheFlaggedFormAtTheEdges) {
+  const long double floor = Double::kFloor;
+  const long double edges[] = {floor,
+                               std::nextafter(floor, 1.0L),
+                               floor * 3,
+                               LDBL_MIN,
+                               0.25L,
+                               1,
+                               3,
+                               1e19L,
+                               1e300L,
+                               1e4000L,
+                               std::numeric_limits<long double>::infinity()};
+  std::vector<std::pair<Double, Flagged>> pool{{Double(), Flagged()}};
+  for (const long double edge : edges) pool.emplace_back(Double(edge), Flagged(edge));
+  std::mt19937 random(15);
+  for (int step = 0; step < 20000; ++step) {
+    SCOPED_TRACE(step);
+    const auto [a, fa] = pool[random() % pool.size()];
+    const auto [b, fb] = pool[random() % pool.size()];
+    const unsigned operation = random();
+    const std::pair next{stepped(operation, a, b), stepped(operation, fa, fb)};
+    expectSame(next.first, next.second);
+    ASSERT_EQ(a < b, fa < fb);
+    ASSERT_EQ(LogDouble(a).toDouble().isZero(), fa.zero);
+    if (pool.size() < 400) pool.push_back(next);
+  }
+}
+
+TEST(Double, NeverNormalisesTheTinyIntoZero) {
+  // The floor over a sum beyond 2^62 underflows altogether, and the floor times a half to below the floor.
+  std::vector<Double> table{Double(), Double(0), Double(1e30L)};
+  normalize_table(table);
+  EXPECT_TRUE(table[0].isZero());
+  EXPECT_FALSE(table[1].isZero());
+  EXPECT_EQ(table[1].value, 0);
+  EXPECT_EQ(table[2].value, 1);
+
+  Double sum;
+  for (const Double& term : {Double(), table[1], Double(), table[1]}) sum.accumulate(term);
+  EXPECT_FALSE(sum.isZero());
+  EXPECT_TRUE(Double() < sum && sum < Double(0) && !(sum < Double()));
+  EXPECT_EQ((sum * Double(0.5)).value, Double::kFloor);
+  EXPECT_EQ((Double() + sum).value, 0);
+  EXPECT_EQ((Double(2) / sum).value, std::numeric_limits<long double>::infinity());
+  std::ostringstream out;
+  out << sum << ' ' << Double();
+  EXPECT_EQ(out.str(), "0.000000 0.0");
 }
 
 TEST(LogDouble, SumsAndPrintsBeyondEveryRange) {

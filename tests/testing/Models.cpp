@@ -32,11 +32,11 @@ void enumerate(const GM& gm, Visit visit) {
   for (const Function* function : gm.functions) {
     logs.emplace_back();
     for (const Double& e : function->table()) {
-      logs.back().push_back(e.is_zero ? kLogOfZero : std::log(e.value));
+      logs.back().push_back(e.isZero() ? kLogOfZero : std::log(e.value));
     }
   }
   const long double factor =
-      gm.mult_factor.is_zero ? kLogOfZero : std::log(gm.mult_factor.value) + gm.log_scale;
+      gm.mult_factor.isZero() ? kLogOfZero : std::log(gm.mult_factor.value) + gm.log_scale;
   std::vector<int> values;
   for (const Variable* variable : gm.variables) values.push_back(std::max(variable->value(), 0));
   const auto advance = [&] {

@@ -191,7 +191,7 @@ TEST(Writers, ErgoSurvivesARoundTrip) {
       const Function& after = *read.functions[i];
       ASSERT_EQ(idsOf(after.variables()), idsOf(before.variables()));
       expectNear({valuesOf(after.table())}, {valuesOf(before.table())}, 5e-7);
-      EXPECT_TRUE(std::ranges::equal(after.table(), before.table(), {}, &Double::is_zero, &Double::is_zero));
+      EXPECT_TRUE(std::ranges::equal(after.table(), before.table(), {}, &Double::isZero, &Double::isZero));
     }
   }
 }
