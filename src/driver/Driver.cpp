@@ -132,6 +132,7 @@ void Driver::answerBySampling(GM& gm, UAI2010Parameters& parameters, std::ostrea
     RBSkeinwalk sampler(out);
     sampler.interval = 100;
     sampler.deadline = deadlineFor(1);
+    sampler.releases_join_graph = task == "PR";
     std::cerr << "Running Skeinwlk\n";
     if (task == "PR") {
       if (!sampler.computePEApp(gm, jg, kPlainProposal, order, total_time, sampled,

@@ -112,6 +112,11 @@ void JG::clear() {
   owned_nodes_.clear();
 }
 
+void JG::releaseTables() {
+  for (const std::unique_ptr<JGEdge>& edge : owned_edges_) edge->initialize();
+  for (JGNode* node : nodes) node->releaseTables();
+}
+
 std::vector<std::vector<const JGNode*>> JG::nodesByVariable() const {
   std::vector<std::vector<const JGNode*>> holding(gm->variables.size());
   for (const JGNode* node : nodes) {

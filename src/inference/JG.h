@@ -40,6 +40,9 @@ class JG {
   /// With the edges, and for the plain Shafer-Shenoy flavour with the functions.
   void printGraph(std::ostream& out) const;
   void clear();
+  /// Frees what propagation made, the messages and the nodes' copies of the functions, but keeps the graph:
+  /// it has no beliefs until it is propagated again.
+  void releaseTables();
 
   /// The graph owns both. The node is appended to `nodes`; the edge is still to be attached.
   JGNode* addNode(JG_TYPE type);

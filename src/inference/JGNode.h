@@ -20,6 +20,9 @@ class JGNode {
   virtual void initialize();
   /// Sends a message along each of the first `count` edges.
   virtual void sendMessages(int count);
+  /// Frees the copies of the functions that the node works on. It has no belief until it is initialized
+  /// again.
+  virtual void releaseTables() {}
   /// `variables` becomes the scope of what the node now holds.
   virtual void updateVariables() = 0;
 

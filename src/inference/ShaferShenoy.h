@@ -74,6 +74,7 @@ class JGNodeLSS final : public ShaferShenoyNode<LogFunction> {
  public:
   void initialize() override;
   void sendMessages(int count) override;
+  void releaseTables() override { std::vector<LogFunction>().swap(log_functions); }
 
  private:
   Factors ownFactors() const override;
@@ -87,6 +88,7 @@ using JGEdgeLSS = ShaferShenoyEdge<LogFunction>;
 class JGNodeSS final : public ShaferShenoyNode<Function> {
  public:
   void initialize() override;
+  void releaseTables() override { std::vector<Function>().swap(restricted_functions); }
 
  private:
   Factors ownFactors() const override;

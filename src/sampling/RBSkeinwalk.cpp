@@ -61,6 +61,8 @@ bool RBSkeinwalk::computePEApp(GM& gm, JG& jg, int p, const std::vector<int>& or
   if (!solver.isSatisfiable()) return report(LogDouble::zero(), 0);
   if (solver.interrupted()) return false;  // Not even one model was found in time.
   ConsistentSampler sampler(solver, gm, jg, p, order, sampled, max_restarts);
+  // The proposal has made the tables of the cutset, the only ones that the sampler asks for.
+  if (releases_join_graph) jg.releaseTables();
   EliminationPlan rest(gm.variables, gm.functions, order, sampled);
 
   Estimate estimate(sampler);

@@ -49,6 +49,9 @@ class RBSkeinwalk {
   Timer timer;
   /// After it, the probability estimator's tests give up, and the sample in progress is dropped.
   Deadline deadline;
+  /// Whether the probability estimator may free the join graph's tables once its proposal has taken what it
+  /// needs, which lowers the peak of memory. The graph must then be propagated again before any other use.
+  bool releases_join_graph = false;
 };
 
 }  // namespace skeinwalk

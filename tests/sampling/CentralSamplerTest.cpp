@@ -229,6 +229,22 @@ TEST(Estimators, DropTheSampleThatTheDeadlineInterrupts) {
   }
 }
 
+/// The proposal takes what it needs from the join graph at once, so freeing the graph changes nothing.
+TEST(Estimators, FreeingTheJoinGraphChangesNoSample) {
+  std::vector<std::string> answers;
+  for (const bool releases : {false, true}) {
+    GM gm = deadEndModel();
+    PoorSetup setup(gm, kDeadEndCutset);
+    setup.out << std::setprecision(17);
+    RBSkeinwalk sampler(setup.out);
+    sampler.interval = 1;
+    sampler.releases_join_graph = releases;
+    sampler.computePEApp(gm, setup.jg, 0, setup.order, 0, setup.sampled, 1);
+    answers.push_back(setup.out.str());
+  }
+  EXPECT_EQ(answers[0], answers[1]);
+}
+
 /// A proposal of 0.9 for a value of prior 0.99 weighs a sample of it 1.1, more than the model allows.
 TEST(Estimators, NeverAnswerAboveTheModelsBound) {
   GM gm = modelOf({1, {}});
