@@ -91,6 +91,20 @@ void minFill(State& state) {
 }
 BENCHMARK(minFill)->ArgsProduct({{1, 20}, {500, 2000, 8000}})->Unit(benchmark::kMillisecond);
 
+/// The primal graph of random 3-CNF near the threshold: one elimination may join thousands of variables.
+void minFillOnRandomClauses(State& state) {
+  const Quiet quiet;
+  const GM gm = randomClauses(static_cast<int>(state.range(0)), 4.2, 3, 1);
+  std::vector<int> order;
+  Clusters clusters;
+  double entries = 0;
+  for (auto _ : state) gm.getMinFillOrdering(order, clusters, entries);
+  std::size_t width = 0;
+  for (const std::vector<int>& cluster : clusters) width = std::max(width, cluster.size());
+  state.counters["width"] = static_cast<double>(width);
+}
+BENCHMARK(minFillOnRandomClauses)->Arg(10000)->Unit(benchmark::kSecond);
+
 /// Every value is possible, so the model stays the same from one run to the next.
 void domainReduction(State& state) {
   const Quiet quiet;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <random>
 
 namespace skeinwalk {
 namespace {
@@ -61,6 +62,23 @@ GM latinSquares(int side) {
       for (int i = 0; i < side; ++i) line.emplace_back(first + i * stride);
       addExactlyOne(gm, line);
     }
+  }
+  return gm;
+}
+
+GM randomClauses(int variables, double ratio, int arity, unsigned seed) {
+  GM gm = coinFlips(variables);
+  std::mt19937 random(seed);
+  const auto count = static_cast<long>(ratio * variables);
+  for (long i = 0; i < count; ++i) {
+    std::vector<Lit> clause;
+    while (isize(clause) < arity) {
+      const auto var = static_cast<int>(random() % static_cast<unsigned>(variables));
+      if (std::ranges::none_of(clause, [&](Lit literal) { return literal.var() == var; })) {
+        clause.emplace_back(var, random() % 2 == 0);
+      }
+    }
+    addClause(gm, clause);
   }
   return gm;
 }

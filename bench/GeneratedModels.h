@@ -16,6 +16,10 @@ GM dominoTilings(int side);
 /// One variable per row, column and symbol.
 GM latinSquares(int side);
 
+/// `ratio` times `variables` clauses, each of `arity` distinct variables with random signs. Near ratio 4.2
+/// with three literals a clause, the primal graph of a large one is what min-fill finds hardest.
+GM randomClauses(int variables, double ratio, int arity, unsigned seed);
+
 /// log10 of the number of models, by methods that have nothing to do with the solver's.
 double log10IndependentSets(int width, int height);
 double log10DominoTilings(int even_side);

@@ -1,7 +1,11 @@
+#include <cfloat>
 #include <cstdlib>
+#include <deque>
 #include <map>
+#include <random>
 #include <set>
 
+#include "inference/Ordering.h"
 #include "model/MyRandom.h"
 #include "testing/Fixtures.h"
 #include "testing/Models.h"
@@ -110,6 +114,182 @@ std::vector<int> plainCutset(const std::vector<int>& sizes, const Clusters& clus
     std::erase_if(bad, [&](const auto& c) { return c.second < bound; });
   }
   return cutset;
+}
+
+/// Weighted min-fill with its zero-fill queue, as its rule reads: every scan counts every fill afresh, on an
+/// adjacency matrix of char.
+struct MinFillScan {
+  MinFillScan(const std::vector<int>& domain_sizes, const std::vector<std::vector<int>>& scopes)
+      : sizes(domain_sizes), matrix(sizes.size(), std::vector<char>(sizes.size())), processed(sizes.size()) {
+    for (const std::vector<int>& scope : scopes) {
+      for (std::size_t i = 0; i < scope.size(); ++i) {
+        for (std::size_t j = i + 1; j < scope.size(); ++j)
+          matrix[scope[i]][scope[j]] = matrix[scope[j]][scope[i]] = 1;
+      }
+    }
+  }
+
+  std::vector<int> neighbours(int v) const {
+    std::vector<int> found;
+    for (int u = 0; u < isize(sizes); ++u) {
+      if (matrix[v][u] != 0) found.push_back(u);
+    }
+    return found;
+  }
+
+  /// Stops once the sum exceeds `least`.
+  double fill(int v, double least) const {
+    const std::vector<int> around = neighbours(v);
+    double sum = 0;
+    for (std::size_t i = 0; i < around.size() && sum <= least; ++i) {
+      for (std::size_t j = i + 1; j < around.size(); ++j) {
+        if (matrix[around[i]][around[j]] == 0) sum += sizes[around[i]] * sizes[around[j]];
+      }
+    }
+    return sum;
+  }
+
+  void eliminate(int v) {
+    const std::vector<int> around = neighbours(v);
+    for (const int a : around) {
+      for (const int b : around) matrix[a][b] = a != b ? 1 : 0;
+      matrix[a][v] = matrix[v][a] = 0;
+    }
+    std::vector<int> cluster = around;
+    cluster.insert(std::ranges::lower_bound(cluster, v), v);
+    long double size = 1;
+    for (const int u : cluster) size *= sizes[u];
+    estimate += size;
+    width = std::max(width, isize(cluster));
+    order.push_back(v);
+    clusters.push_back(cluster);
+    processed[v] = 1;
+  }
+
+  void run(bool randomized) {
+    std::deque<int> queue;
+    while (order.size() < sizes.size()) {
+      int next = -1;
+      if (!queue.empty()) {
+        next = queue.front();
+        queue.pop_front();
+      } else {
+        double least = DBL_MAX;
+        std::vector<int> candidates;
+        for (int v = 0; v < isize(sizes); ++v) {
+          if (processed[v] != 0) continue;
+          const double own = fill(v, least);
+          if (next == -1 || own < least) {
+            next = v;
+            least = own;
+            candidates = {v};
+          } else if (own < DBL_MIN) {
+            queue.push_back(v);
+          } else if (own == least) {
+            candidates.push_back(v);
+          }
+        }
+        if (randomized) next = candidates[std::rand() % candidates.size()];
+      }
+      eliminate(next);
+    }
+  }
+
+  std::vector<int> sizes;
+  std::vector<std::vector<char>> matrix;
+  std::vector<char> processed;
+  std::vector<int> order;
+  Clusters clusters;
+  double estimate = 0;
+  int width = 0;
+};
+
+/// `functions` scopes of up to `arity` distinct variables each (exactly `arity` when `exact`).
+struct ScopeShape {
+  const char* name;
+  int variables;
+  int functions;
+  int arity;
+  bool exact;
+  int largest_domain;
+};
+
+GM modelOfScopes(const ScopeShape& shape, unsigned seed, std::vector<std::vector<int>>& scopes) {
+  std::mt19937 random(seed);
+  GM gm;
+  for (int i = 0; i < shape.variables; ++i) {
+    gm.addVariable(1 + static_cast<int>(random() % static_cast<unsigned>(shape.largest_domain)));
+  }
+  scopes.clear();
+  for (int f = 0; f < shape.functions; ++f) {
+    const int length = shape.exact ? shape.arity : 1 + static_cast<int>(random() % shape.arity);
+    std::set<int> scope;
+    while (isize(scope) < length) scope.insert(static_cast<int>(random() % shape.variables));
+    scopes.emplace_back(scope.begin(), scope.end());
+    gm.addFunction(Function(variablesAt(gm.variables, scopes.back()), Double(0.5)));
+  }
+  return gm;
+}
+
+TEST(Ordering, MinFillOrdersEqualThoseOfThePlainRule) {
+  // Domain sizes from 1 to 4 weigh the fill; binary 3-CNF near the threshold joins cliques of a hundred.
+  const std::vector<ScopeShape> shapes{{"no functions", 30, 0, 1, true, 2},
+                                       {"pairs", 300, 330, 2, true, 3},
+                                       {"mixed", 200, 240, 4, false, 4},
+                                       {"3-CNF", 300, 1260, 3, true, 2}};
+  for (const ScopeShape& shape : shapes) {
+    for (const unsigned seed : {1U, 2U}) {
+      SCOPED_TRACE(testing::Message() << shape.name << ", seed " << seed);
+      std::vector<std::vector<int>> scopes;
+      const GM gm = modelOfScopes(shape, seed, scopes);
+      std::vector<int> sizes;
+      for (const Variable* variable : gm.variables) sizes.push_back(variable->domain_size());
+      std::vector<int> order;
+      Clusters clusters;
+      double estimate = 0;
+      int width = 0;
+
+      MinFillScan plain(sizes, scopes);
+      plain.run(false);
+      const Output output = outputOf([&] { EXPECT_TRUE(gm.getMinFillOrdering(order, clusters, estimate)); });
+      EXPECT_EQ(order, plain.order);
+      EXPECT_EQ(clusters, plain.clusters);
+      std::ostringstream summary;
+      summary << "Max cluster size =" << plain.width << "\nEstimate  = " << plain.estimate << '\n';
+      EXPECT_EQ(output.err, summary.str());
+
+      MinFillScan drawn(sizes, scopes);
+      std::srand(seed);
+      drawn.run(true);
+      const int next_draw = std::rand();
+      std::srand(seed);
+      EXPECT_TRUE(gm.getMinFillOrdering_randomized(order, clusters, estimate, width));
+      EXPECT_EQ(order, drawn.order);
+      EXPECT_EQ(clusters, drawn.clusters);
+      EXPECT_EQ(estimate, drawn.estimate);
+      EXPECT_EQ(width, drawn.width);
+      EXPECT_EQ(std::rand(), next_draw);
+    }
+  }
+}
+
+TEST(Ordering, MinFillGivesUpOnAPassedDeadline) {
+  std::vector<std::vector<int>> scopes;
+  const GM gm = modelOfScopes({"3-CNF", 100, 420, 3, true, 2}, 1, scopes);
+  const Deadline passed = Deadline::atProcessSeconds(0);
+  std::vector<int> order;
+  Clusters clusters;
+  double estimate = 0;
+  int width = 0;
+  EXPECT_EQ(outputOf([&] { EXPECT_FALSE(gm.getMinFillOrdering(order, clusters, estimate, passed)); }).err,
+            "");
+  EXPECT_FALSE(gm.getMinFillOrdering_randomized(order, clusters, estimate, width, passed));
+  EXPECT_TRUE(order.empty() && clusters.empty());
+
+  Ordering ordering(gm.variables, gm.functions, {}, passed);
+  ordering.eliminateByMinFill(Ordering::lowestIndex);
+  EXPECT_TRUE(ordering.interrupted());
+  EXPECT_TRUE(ordering.order.empty() && ordering.clusters.empty());
 }
 
 constexpr Shape kSparse{.name = "sparse", .variables = 60, .functions = 75, .arity = 2};
