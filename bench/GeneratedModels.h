@@ -16,6 +16,10 @@ GM dominoTilings(int side);
 /// One variable per row, column and symbol.
 GM latinSquares(int side);
 
+/// `independentSets` with seeded priors, each drawn uniformly from [low, high] or, when `rare`, as
+/// 10^-u for u uniform in [0, 4]: weights far apart, as in many weighted counting problems.
+GM weightedIndependentSets(int width, int height, double low, double high, unsigned seed, bool rare = false);
+
 /// log10 of the number of models, by methods that have nothing to do with the solver's.
 double log10IndependentSets(int width, int height);
 double log10DominoTilings(int even_side);
