@@ -1,5 +1,8 @@
 #include "model/Contraction.h"
 
+#include <array>
+#include <type_traits>
+
 namespace skeinwalk {
 namespace {
 
@@ -105,12 +108,38 @@ void Contraction::applyScaled(const double* a, const double* b, double* out) con
 template <Contraction::Access A, Contraction::Access B>
 void Contraction::applyScaled(const double* __restrict a, const double* __restrict b,
                               double* __restrict out) const {
+  // With many terms, a block of a run's entries is summed over all of them in registers and written once.
+  // The terms are added in their order, as a pass per term would add them.
+  constexpr int kBlock = 8;
   const int length = isize(within_run_.a);
   const int* const within_a = within_run_.a.data();
   const int* const within_b = within_run_.b.data();
   const auto at = [](Access access, const int* within, int i) {
     return access == Access::kConstant ? 0 : (access == Access::kContiguous ? i : within[i]);
   };
+  const auto sumBlock = [&](Offset run, int start, auto count) {
+    std::array<double, kBlock> sums{};
+    for (const Offset term : terms_) {
+      const double* const first = a + run.a + term.a;
+      const double* const second = b + run.b + term.b;
+      for (int j = 0; j < count; ++j) {
+        sums[j] += first[at(A, within_a, start + j)] * second[at(B, within_b, start + j)];
+      }
+    }
+    for (int j = 0; j < count; ++j) out[start + j] = sums[j];
+  };
+  if (terms_.size() > 2) {
+    for (const Offset run : runs_) {
+      int start = 0;
+      for (; start + kBlock <= length; start += kBlock) {
+        sumBlock(run, start, std::integral_constant<int, kBlock>());
+      }
+      if (start < length) sumBlock(run, start, length - start);
+      out += length;
+    }
+    return;
+  }
+  // One or two terms, the usual case, in a single pass along the run.
   for (const Offset run : runs_) {
     const auto termsOf = [&](Offset term) {
       return [=, first = a + run.a + term.a, second = b + run.b + term.b](int i) {
@@ -121,13 +150,8 @@ void Contraction::applyScaled(const double* __restrict a, const double* __restri
     if (terms_.size() == 1) {
       for (int i = 0; i < length; ++i) out[i] = term0(i);
     } else {
-      // Summing out one two-valued variable, the usual case, is done in this single pass.
       const auto term1 = termsOf(terms_[1]);
       for (int i = 0; i < length; ++i) out[i] = term0(i) + term1(i);
-    }
-    for (int t = 2; t < isize(terms_); ++t) {
-      const auto term = termsOf(terms_[t]);
-      for (int i = 0; i < length; ++i) out[i] += term(i);
     }
     out += length;
   }
