@@ -17,15 +17,26 @@ int regularPrefix(const Scope& table, const Scope& kept) {
   return static_cast<int>(std::max(shared, lacking) - kept.begin());
 }
 
-/// How many of the leading variables of `kept` make up a run.
-int runVariables(const Scope& a, const Scope& b, const Scope& kept) {
-  const int regular = std::min(regularPrefix(a, kept), regularPrefix(b, kept));
+/// The leading variables of `kept` that make up a run, and of those the ones that make up a pair.
+struct RunVariables {
   int count = 0;
+  int paired = 0;
+  int pair = 1;
+};
+
+RunVariables runVariables(const Scope& a, const Scope& b, const Scope& kept) {
+  const int regular = std::min(regularPrefix(a, kept), regularPrefix(b, kept));
+  RunVariables run;
   int length = 1;
-  while (count < regular && length < kLongestRun) length *= kept[count++]->domain_size();
-  if (length >= kShortestRegularRun) return count;
-  while (count < isize(kept) && length < kScatteredRun) length *= kept[count++]->domain_size();
-  return count;
+  while (run.count < regular && length < kLongestRun) length *= kept[run.count++]->domain_size();
+  if (length >= kShortestRegularRun) return run;
+  // A scattered run, whose leading regular part of two or four entries is read as a pair.
+  if (length == 2 || length == 4) {
+    run.paired = run.count;
+    run.pair = length;
+  }
+  while (run.count < isize(kept) && length < kScatteredRun) length *= kept[run.count++]->domain_size();
+  return run;
 }
 
 }  // namespace
@@ -39,11 +50,17 @@ Contraction::Contraction(const Scope& a, const Scope& b, const Scope& kept)
     }
   }
   tableSize(kept);  // Refuses a result that is too large.
-  const auto split = kept.begin() + runVariables(a, b, kept);
+  const RunVariables run = runVariables(a, b, kept);
+  const auto split = kept.begin() + run.count;
   terms_ = offsetsOver(summed, a, b);
   runs_ = offsetsOver(Scope(split, kept.end()), a, b);
+  pair_ = run.pair;
+  if (pair_ > 1) {
+    pair_stride_a_ = strideOf(kept.front(), a);
+    pair_stride_b_ = strideOf(kept.front(), b);
+  }
 
-  const std::vector<Offset> within_run = offsetsOver(Scope(kept.begin(), split), a, b);
+  const std::vector<Offset> within_run = offsetsOver(Scope(kept.begin() + run.paired, split), a, b);
   within_run_.a.resize(within_run.size());
   within_run_.b.resize(within_run.size());
   std::ranges::transform(within_run, within_run_.a.begin(), &Offset::a);
@@ -81,7 +98,9 @@ void Contraction::apply(Slice a, Slice b, LogTable& out) const {
   } else {
     const double* first = a.table->entries_.data() + a.offset;
     const double* second = b.table->entries_.data() + b.offset;
-    if (access_a_ == Access::kConstant) {
+    if (pair_ > 1) {
+      applyPaired(first, second, out.entries_.data());
+    } else if (access_a_ == Access::kConstant) {
       applyScaled<Access::kConstant>(first, second, out.entries_.data());
     } else if (access_a_ == Access::kContiguous) {
       applyScaled<Access::kContiguous>(first, second, out.entries_.data());
@@ -157,14 +176,55 @@ void Contraction::applyScaled(const double* __restrict a, const double* __restri
   }
 }
 
+void Contraction::applyPaired(const double* a, const double* b, double* out) const {
+  const auto strides = [&](auto pair) {
+    if (pair_stride_b_ == 0) {
+      applyPaired<pair(), 1, 0>(a, b, out);
+    } else if (pair_stride_a_ == 0) {
+      applyPaired<pair(), 0, 1>(a, b, out);
+    } else {
+      applyPaired<pair(), 1, 1>(a, b, out);
+    }
+  };
+  if (pair_ == 2) {
+    strides(std::integral_constant<int, 2>());
+  } else {
+    strides(std::integral_constant<int, 4>());
+  }
+}
+
+/// Each entry of a scattered run starts a pair of entries, and each input is read along the pair or holds
+/// still, so the pair's sums over all terms stay in registers.
+template <int kPair, int kStrideA, int kStrideB>
+void Contraction::applyPaired(const double* __restrict a, const double* __restrict b,
+                              double* __restrict out) const {
+  const int length = isize(within_run_.a);
+  for (const Offset run : runs_) {
+    for (int i = 0; i < length; ++i) {
+      const double* const first = a + run.a + within_run_.a[i];
+      const double* const second = b + run.b + within_run_.b[i];
+      std::array<double, kPair> sums{};
+      for (const Offset term : terms_) {
+        for (int j = 0; j < kPair; ++j)
+          sums[j] += first[term.a + kStrideA * j] * second[term.b + kStrideB * j];
+      }
+      for (int j = 0; j < kPair; ++j) out[j] = sums[j];
+      out += kPair;
+    }
+  }
+}
+
 void Contraction::applyLogarithmic(Slice a, Slice b, double* out) const {
   const std::vector<double> logs_a = a.table->logarithms(a.offset, size_a_);
   const std::vector<double> logs_b = b.table->logarithms(b.offset, size_b_);
   std::vector<double> logs(terms_.size());
   for (const Offset run : runs_) {
-    for (int i = 0; i < isize(within_run_.a); ++i) {
+    for (int k = 0; k < isize(within_run_.a) * pair_; ++k) {
+      const int i = k / pair_;
+      const int j = k % pair_;
       std::ranges::transform(terms_, logs.begin(), [&](Offset term) {
-        return logs_a[run.a + within_run_.a[i] + term.a] + logs_b[run.b + within_run_.b[i] + term.b];
+        return logs_a[run.a + within_run_.a[i] + pair_stride_a_ * j + term.a] +
+               logs_b[run.b + within_run_.b[i] + pair_stride_b_ * j + term.b];
       });
       double largest = std::ranges::max(logs);
       if (logs.size() > 1 && std::isfinite(largest)) {
