@@ -43,8 +43,14 @@ LogDouble EliminationPlan::evaluate() {
   for (const Variable* variable : cutset_) {
     ensure(variable->isAssigned() && variable->value() < variable->domain_size(), "the cutset is assigned");
   }
+  // Of many trees, most depend on none of the variables that changed since the last call.
   LogDouble product = constant_;
-  for (int i = 0; i < isize(roots_) && !product.isZero(); ++i) product *= evaluateTree(roots_[i]);
+  for (int i = 0; i < isize(roots_) && !product.isZero(); ++i) {
+    const Node& root = nodes_[roots_[i]];
+    const std::int64_t key = root.context_too_large ? -1 : keyOf(root.context);
+    if (key == -1 || memos_[i].key != key) memos_[i] = {key, evaluateTree(roots_[i])};
+    product *= memos_[i].value;
+  }
   return product;
 }
 

@@ -69,8 +69,15 @@ class EliminationPlan {
   void enter(int index);
   void compute(const Visit& visit);
 
+  /// A tree's last value, and the number of its context's assignment then.
+  struct Memo {
+    std::int64_t key = -1;
+    LogDouble value;
+  };
+
   std::vector<Node> nodes_;
   std::vector<int> roots_;
+  std::vector<Memo> memos_;  ///< One for each root.
   Scope cutset_;
   LogDouble constant_;
 

@@ -244,6 +244,7 @@ EliminationPlan::EliminationPlan(const Scope& variables, const std::vector<Funct
     : cutset_(variablesAt(variables, cutset)) {
   Builder(*this, cheaperOrder(variables, functions, order, cutset), flagsOf(cutset, isize(variables)))
       .build(functions);
+  memos_.resize(roots_.size());
   shareOutMemory(memory_bytes);
 }
 
