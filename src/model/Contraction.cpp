@@ -3,8 +3,23 @@
 #include <array>
 #include <type_traits>
 
+// The kernels are compiled twice: as the build targets any processor, and for processors with vectors of
+// four doubles, chosen when the program runs. Both add the same products in the same order.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define SKEINWALK_WIDE_VECTORS
+#endif
+
 namespace skeinwalk {
 namespace {
+
+bool hasWideVectors() {
+#ifdef SKEINWALK_WIDE_VECTORS
+  static const bool wide = __builtin_cpu_supports("avx2");
+  return wide;
+#else
+  return false;
+#endif
+}
 
 constexpr int kShortestRegularRun = 8;
 constexpr int kScatteredRun = 64;
@@ -98,19 +113,42 @@ void Contraction::apply(Slice a, Slice b, LogTable& out) const {
   } else {
     const double* first = a.table->entries_.data() + a.offset;
     const double* second = b.table->entries_.data() + b.offset;
-    if (pair_ > 1) {
-      applyPaired(first, second, out.entries_.data());
-    } else if (access_a_ == Access::kConstant) {
-      applyScaled<Access::kConstant>(first, second, out.entries_.data());
-    } else if (access_a_ == Access::kContiguous) {
-      applyScaled<Access::kContiguous>(first, second, out.entries_.data());
+    if (hasWideVectors()) {
+      applyScaledWide(first, second, out.entries_.data());
     } else {
-      applyScaled<Access::kScattered>(first, second, out.entries_.data());
+      applyScaledNarrow(first, second, out.entries_.data());
     }
     out.low_ = a.table->low_ * b.table->low_;
     out.high_ = a.table->high_ * b.table->high_ * isize(terms_);
   }
   out.settle();
+}
+
+void Contraction::applyScaledNarrow(const double* a, const double* b, double* out) const {
+  applyScaled(a, b, out);
+}
+
+#ifdef SKEINWALK_WIDE_VECTORS
+[[gnu::target("avx2")]] void Contraction::applyScaledWide(const double* a, const double* b,
+                                                          double* out) const {
+  applyScaled(a, b, out);
+}
+#else
+void Contraction::applyScaledWide(const double* a, const double* b, double* out) const {
+  applyScaled(a, b, out);
+}
+#endif
+
+void Contraction::applyScaled(const double* a, const double* b, double* out) const {
+  if (pair_ > 1) {
+    applyPaired(a, b, out);
+  } else if (access_a_ == Access::kConstant) {
+    applyScaled<Access::kConstant>(a, b, out);
+  } else if (access_a_ == Access::kContiguous) {
+    applyScaled<Access::kContiguous>(a, b, out);
+  } else {
+    applyScaled<Access::kScattered>(a, b, out);
+  }
 }
 
 template <Contraction::Access A>
@@ -177,19 +215,21 @@ void Contraction::applyScaled(const double* __restrict a, const double* __restri
 }
 
 void Contraction::applyPaired(const double* a, const double* b, double* out) const {
-  const auto strides = [&](auto pair) {
-    if (pair_stride_b_ == 0) {
-      applyPaired<pair(), 1, 0>(a, b, out);
-    } else if (pair_stride_a_ == 0) {
-      applyPaired<pair(), 0, 1>(a, b, out);
-    } else {
-      applyPaired<pair(), 1, 1>(a, b, out);
-    }
-  };
   if (pair_ == 2) {
-    strides(std::integral_constant<int, 2>());
+    applyPaired<2>(a, b, out);
   } else {
-    strides(std::integral_constant<int, 4>());
+    applyPaired<4>(a, b, out);
+  }
+}
+
+template <int kPair>
+void Contraction::applyPaired(const double* a, const double* b, double* out) const {
+  if (pair_stride_b_ == 0) {
+    applyPaired<kPair, 1, 0>(a, b, out);
+  } else if (pair_stride_a_ == 0) {
+    applyPaired<kPair, 0, 1>(a, b, out);
+  } else {
+    applyPaired<kPair, 1, 1>(a, b, out);
   }
 }
 

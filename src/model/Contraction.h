@@ -40,13 +40,19 @@ class Contraction {
   static Access accessOf(const std::vector<int>& offsets);
   static std::vector<Offset> offsetsOver(const Scope& variables, const Scope& a, const Scope& b);
 
+  // The kernels for scaled tables, built once for any processor and once for those with wider vectors.
+  void applyScaledNarrow(const double* a, const double* b, double* out) const;
+  void applyScaledWide(const double* a, const double* b, double* out) const;
+  [[gnu::always_inline]] inline void applyScaled(const double* a, const double* b, double* out) const;
   template <Access A>
-  void applyScaled(const double* a, const double* b, double* out) const;
+  [[gnu::always_inline]] inline void applyScaled(const double* a, const double* b, double* out) const;
   template <Access A, Access B>
-  void applyScaled(const double* a, const double* b, double* out) const;
-  void applyPaired(const double* a, const double* b, double* out) const;
+  [[gnu::always_inline]] inline void applyScaled(const double* a, const double* b, double* out) const;
+  [[gnu::always_inline]] inline void applyPaired(const double* a, const double* b, double* out) const;
+  template <int kPair>
+  [[gnu::always_inline]] inline void applyPaired(const double* a, const double* b, double* out) const;
   template <int kPair, int kStrideA, int kStrideB>
-  void applyPaired(const double* a, const double* b, double* out) const;
+  [[gnu::always_inline]] inline void applyPaired(const double* a, const double* b, double* out) const;
   void applyLogarithmic(Slice a, Slice b, double* out) const;
 
   // The result is written in runs of consecutive entries. The inputs of one term of one entry lie at the
