@@ -57,7 +57,7 @@ class EliminationPlan::Builder {
     /// A contraction is made only once it is clear what else its result meets: a small table that fits one
     /// of its inputs is better multiplied into that input, and a variable of the next bucket is summed out
     /// in the same pass, so that the large result is written once and shorter.
-    std::shared_ptr<const Inputs> inputs;
+    std::unique_ptr<Inputs> inputs;
 
     bool isKnown() const { return node == -1 && !inputs; }
     bool isPending() const { return inputs != nullptr; }
@@ -157,7 +157,7 @@ class EliminationPlan::Builder {
   /// as well meet one of its inputs first: the one with which it makes the smaller product.
   Operand absorb(Operand whole, Operand part) {
     if (whole.isPending()) {
-      Inputs inputs = *whole.inputs;
+      Inputs& inputs = *whole.inputs;
       const auto cost = [&](const Operand& input) {
         return input.isKnown() && part.isKnown() ? 0 : productSize(input.layout, part.layout);
       };
@@ -170,7 +170,7 @@ class EliminationPlan::Builder {
           do_set_union(into.layout, part.layout, kept, eliminatedLater());
           into = product(std::move(into), std::move(part), std::move(kept));
         }
-        return pending(std::move(inputs.first), std::move(inputs.second), std::move(whole.layout));
+        return whole;
       }
     }
     Scope kept = whole.layout;
@@ -187,15 +187,15 @@ class EliminationPlan::Builder {
     Operand result;
     result.entries = tableSize(kept);
     result.layout = std::move(kept);
-    result.inputs = std::make_shared<const Inputs>(std::move(a), std::move(b));
+    result.inputs = std::make_unique<Inputs>(std::move(a), std::move(b));
     return result;
   }
 
   /// A known table or a node.
   Operand materialize(Operand operand) {
     if (!operand.isPending()) return operand;
-    return contract(materialize(operand.inputs->first), materialize(operand.inputs->second),
-                    std::move(operand.layout));
+    return contract(materialize(std::move(operand.inputs->first)),
+                    materialize(std::move(operand.inputs->second)), std::move(operand.layout));
   }
 
   Operand contract(Operand a, Operand b, Scope kept) {
