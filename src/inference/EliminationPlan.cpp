@@ -40,16 +40,18 @@ void EliminationPlan::shareOutMemory(std::size_t bytes) {
 }
 
 LogDouble EliminationPlan::evaluate() {
-  for (const Variable* variable : cutset_) {
-    ensure(variable->isAssigned() && variable->value() < variable->domain_size(), "the cutset is assigned");
-  }
   // Of many trees, most depend on none of the variables that changed since the last call.
+  for (int j = 0; j < isize(cutset_); ++j) {
+    const Variable* variable = cutset_[j];
+    ensure(variable->isAssigned() && variable->value() < variable->domain_size(), "the cutset is assigned");
+    if (std::exchange(values_[j], variable->value()) == variable->value()) continue;
+    for (const int root : dependents_[j]) memos_[root].valid = false;
+  }
   LogDouble product = constant_;
   for (int i = 0; i < isize(roots_) && !product.isZero(); ++i) {
-    const Node& root = nodes_[roots_[i]];
-    const std::int64_t key = root.context_too_large ? -1 : keyOf(root.context);
-    if (key == -1 || memos_[i].key != key) memos_[i] = {key, evaluateTree(roots_[i])};
-    product *= memos_[i].value;
+    Memo& memo = memos_[i];
+    if (!memo.valid || nodes_[roots_[i]].context_too_large) memo = {true, evaluateTree(roots_[i])};
+    product *= memo.value;
   }
   return product;
 }

@@ -245,6 +245,15 @@ EliminationPlan::EliminationPlan(const Scope& variables, const std::vector<Funct
   Builder(*this, cheaperOrder(variables, functions, order, cutset), flagsOf(cutset, isize(variables)))
       .build(functions);
   memos_.resize(roots_.size());
+  values_.assign(cutset_.size(), -1);
+  dependents_.resize(cutset_.size());
+  std::vector<int> index_of(variables.size(), -1);
+  for (int j = 0; j < isize(cutset); ++j) index_of.at(cutset[j]) = j;
+  for (int i = 0; i < isize(roots_); ++i) {
+    for (const Variable* variable : nodes_[roots_[i]].context) {
+      dependents_[index_of.at(variable->id())].push_back(i);
+    }
+  }
   shareOutMemory(memory_bytes);
 }
 
