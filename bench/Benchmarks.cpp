@@ -70,6 +70,45 @@ void sampling(State& state) {
 }
 BENCHMARK(sampling)->ArgsProduct({{20}, {20, 80, 320}})->Unit(benchmark::kMicrosecond);
 
+/// The exact sum of the rest of the model, alone, on the first samples of the central sampler: the same
+/// fixed work for every build. The arguments are a grid's width and height, and whether its priors are rare.
+void planEvaluation(State& state) {
+  constexpr int kSamples = 64;
+  const Quiet quiet;
+  const auto width = static_cast<int>(state.range(0));
+  const auto height = static_cast<int>(state.range(1));
+  GM gm = weightedIndependentSets(width, height, 0.2, 0.8, 1, state.range(2) != 0);
+  UAI2010Parameters parameters(gm, kShortBudget, "PR");
+  JG jg(gm, parameters.i_bound, parameters.num_iterations, parameters.order, JG_LSS);
+  jg.propagate();
+  PrefixSolver solver = prefixSolverFor(gm);
+  ConsistentSampler sampler(solver, gm, jg, 0, parameters.sampling_order, parameters.sampled, 1);
+  const Scope cutset = variablesAt(gm.variables, parameters.sampled);
+  std::vector<std::vector<int>> samples;
+  for (int i = 0; i < kSamples; ++i) {
+    sampler.draw();
+    std::vector<int>& values = samples.emplace_back();
+    for (const Variable* variable : cutset) values.push_back(variable->value());
+  }
+  EliminationPlan rest(gm.variables, gm.functions, parameters.sampling_order, parameters.sampled);
+  double log_sum = 0;
+  for (auto _ : state) {
+    for (const std::vector<int>& values : samples) {
+      for (int i = 0; i < isize(cutset); ++i) cutset[i]->assign(values[i]);
+      log_sum += static_cast<double>(rest.evaluate().log());
+    }
+  }
+  benchmark::DoNotOptimize(log_sum);
+  state.counters["cutset"] = static_cast<double>(cutset.size());
+  state.counters["samples"] = Counter(kSamples, Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(planEvaluation)
+    ->Args({20, 20, 0})
+    ->Args({18, 60, 0})
+    ->Args({16, 50, 0})
+    ->Args({16, 50, 1})
+    ->Unit(benchmark::kMillisecond);
+
 void joinGraphPropagation(State& state) {
   const Quiet quiet;
   GM gm = gridOf(state);

@@ -37,6 +37,24 @@ GM independentSets(int width, int height) {
   return gm;
 }
 
+GM weightedIndependentSets(int width, int height, double low, double high, unsigned seed, bool rare) {
+  GM gm;
+  gm.type = MARKOV;
+  gm.mode = DET;
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> prior(low, high);
+  std::uniform_real_distribution<double> exponent(0, 4);
+  for (int cell = 0; cell < width * height; ++cell) {
+    const double p = rare ? std::pow(10.0, -exponent(random)) : prior(random);
+    gm.addFunction(Function({gm.addVariable(2)}, {Double::orZero(1 - p), Double::orZero(p)}));
+  }
+  for (int cell = 0; cell < width * height; ++cell) {
+    if (cell % width > 0) addClause(gm, {~Lit(cell), ~Lit(cell - 1)});
+    if (cell >= width) addClause(gm, {~Lit(cell), ~Lit(cell - width)});
+  }
+  return gm;
+}
+
 GM dominoTilings(int side) {
   GM gm = coinFlips(2 * side * (side - 1));
   std::vector<std::vector<Lit>> covering(side * side);

@@ -20,6 +20,10 @@ GM latinSquares(int side);
 /// with three literals a clause, the primal graph of a large one is what min-fill finds hardest.
 GM randomClauses(int variables, double ratio, int arity, unsigned seed);
 
+/// `independentSets` with seeded priors, each drawn uniformly from [low, high] or, when `rare`, as
+/// 10^-u for u uniform in [0, 4]: weights far apart, as in many weighted counting problems.
+GM weightedIndependentSets(int width, int height, double low, double high, unsigned seed, bool rare = false);
+
 /// log10 of the number of models, by methods that have nothing to do with the solver's.
 double log10IndependentSets(int width, int height);
 double log10DominoTilings(int even_side);

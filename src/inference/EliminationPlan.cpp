@@ -40,11 +40,19 @@ void EliminationPlan::shareOutMemory(std::size_t bytes) {
 }
 
 LogDouble EliminationPlan::evaluate() {
-  for (const Variable* variable : cutset_) {
+  // Of many trees, most depend on none of the variables that changed since the last call.
+  for (int j = 0; j < isize(cutset_); ++j) {
+    const Variable* variable = cutset_[j];
     ensure(variable->isAssigned() && variable->value() < variable->domain_size(), "the cutset is assigned");
+    if (std::exchange(values_[j], variable->value()) == variable->value()) continue;
+    for (const int root : dependents_[j]) memos_[root].valid = false;
   }
   LogDouble product = constant_;
-  for (int i = 0; i < isize(roots_) && !product.isZero(); ++i) product *= evaluateTree(roots_[i]);
+  for (int i = 0; i < isize(roots_) && !product.isZero(); ++i) {
+    Memo& memo = memos_[i];
+    if (!memo.valid || nodes_[roots_[i]].context_too_large) memo = {true, evaluateTree(roots_[i])};
+    product *= memo.value;
+  }
   return product;
 }
 

@@ -69,8 +69,17 @@ class EliminationPlan {
   void enter(int index);
   void compute(const Visit& visit);
 
+  /// A tree's last value, valid while the variables of its context hold still.
+  struct Memo {
+    bool valid = false;
+    LogDouble value;
+  };
+
   std::vector<Node> nodes_;
   std::vector<int> roots_;
+  std::vector<Memo> memos_;                   ///< One for each root.
+  std::vector<int> values_;                   ///< The cutset's values at the last call.
+  std::vector<std::vector<int>> dependents_;  ///< For each cutset variable, the roots whose context has it.
   Scope cutset_;
   LogDouble constant_;
 

@@ -1,5 +1,7 @@
 // From functions and an order to the forest of an `EliminationPlan`.
 
+#include <memory>
+
 #include "inference/Buckets.h"
 #include "inference/EliminationPlan.h"
 #include "inference/Ordering.h"
@@ -30,25 +32,35 @@ class EliminationPlan::Builder {
     for (const Function* function : functions) buckets_.file(operandOf(*function));
     buckets_.pass(
         [&](int /*position*/, std::vector<Operand>& bucket) { buckets_.file(messageOf(std::move(bucket))); });
-    for (const Operand& constant : buckets_.constants()) {
-      if (constant.isKnown()) {
-        plan_.constant_ *= constant.table[0];
+    for (Operand& constant : buckets_.constants()) {
+      const Operand done = materialize(std::move(constant));
+      if (done.isKnown()) {
+        plan_.constant_ *= done.table[0];
       } else {
-        plan_.roots_.push_back(constant.node);
+        plan_.roots_.push_back(done.node);
       }
     }
   }
 
  private:
-  /// A table that is known already, or the node that will give it. The later a variable is eliminated, the
-  /// faster it varies, so that summing one out adds up whole blocks.
+  struct Operand;
+  /// Two operands whose product is yet to be summed over what the result does not keep.
+  using Inputs = std::pair<Operand, Operand>;
+
+  /// A table that is known already, the node that will give it, or a contraction not yet made. The later a
+  /// variable is eliminated, the faster it varies, so that summing one out adds up whole blocks.
   struct Operand {
     Scope layout;
     int entries = 1;
     LogTable table;
     int node = -1;
+    /// A contraction is made only once it is clear what else its result meets: a small table that fits one
+    /// of its inputs is better multiplied into that input, and a variable of the next bucket is summed out
+    /// in the same pass, so that the large result is written once and shorter.
+    std::unique_ptr<Inputs> inputs;
 
-    bool isKnown() const { return node == -1; }
+    bool isKnown() const { return node == -1 && !inputs; }
+    bool isPending() const { return inputs != nullptr; }
     const Scope& variables() const { return layout; }
     int size() const { return entries; }
   };
@@ -59,8 +71,12 @@ class EliminationPlan::Builder {
     };
   }
 
+  bool fits(const Scope& part, const Scope& whole) const {
+    return std::ranges::includes(whole, part, eliminatedLater());
+  }
+
   Operand operandOf(const Function& function) {
-    if (!function.hasTable() && function.variables().empty()) return {{}, 1, LogTable::one()};
+    if (!function.hasTable() && function.variables().empty()) return knownOperand({}, LogTable::one());
     Scope free;
     Scope held;
     for (Variable* variable : function.variables()) {
@@ -73,8 +89,16 @@ class EliminationPlan::Builder {
     std::ranges::sort(free, eliminatedLater());
     Scope layout = free;
     layout.insert(layout.end(), held.begin(), held.end());
-    Operand operand{free, tableSize(free), LogTable(tableInLayout(function, layout))};
+    Operand operand = knownOperand(free, LogTable(tableInLayout(function, layout)));
     if (!held.empty()) store(operand, std::move(held));
+    return operand;
+  }
+
+  static Operand knownOperand(Scope layout, LogTable table) {
+    Operand operand;
+    operand.entries = tableSize(layout);
+    operand.layout = std::move(layout);
+    operand.table = std::move(table);
     return operand;
   }
 
@@ -88,7 +112,11 @@ class EliminationPlan::Builder {
 
   /// The product of a bucket, summed over its variable. The known tables meet first, here and now.
   Operand messageOf(std::vector<Operand> bucket) {
-    const auto multiply = [&](Operand a, Operand b) { return contract(std::move(a), std::move(b), false); };
+    const auto multiply = [&](Operand a, Operand b) {
+      Scope kept;
+      do_set_union(a.layout, b.layout, kept, eliminatedLater());
+      return product(std::move(a), std::move(b), std::move(kept));
+    };
     const auto known =
         std::partition(bucket.begin(), bucket.end(), [](const Operand& o) { return !o.isKnown(); });
     if (known != bucket.begin() && bucket.end() - known > 1) {
@@ -97,15 +125,84 @@ class EliminationPlan::Builder {
       multiplyDownTo(1, tables, multiply);
       bucket.push_back(std::move(tables[0]));
     }
+    // A message still to be made takes in all the rest if it has all their variables.
+    const auto largest = std::ranges::max_element(bucket, {}, &Operand::size);
+    if (bucket.size() > 1 && largest->isPending()) {
+      Operand message = std::move(*largest);
+      bucket.erase(largest);
+      Scope rest;
+      for (const Operand& operand : bucket) do_set_union(rest, operand.layout, rest, eliminatedLater());
+      if (fits(rest, message.layout)) {
+        multiplyDownTo(1, bucket, multiply);
+        bucket[0] = absorb(std::move(message), std::move(bucket[0]));
+      } else {
+        bucket.push_back(std::move(message));
+      }
+    }
     multiplyDownTo(2, bucket, multiply);
-    if (bucket.size() == 1) bucket.push_back({{}, 1, LogTable::one()});
-    return contract(std::move(bucket[0]), std::move(bucket[1]), true);
+    if (bucket.size() == 1 && bucket[0].isPending()) {
+      Operand& message = bucket[0];
+      message.layout.pop_back();
+      message.entries = tableSize(message.layout);
+      return std::move(message);
+    }
+    if (bucket.size() == 1) bucket.push_back(knownOperand({}, LogTable::one()));
+    Scope kept;
+    do_set_union(bucket[0].layout, bucket[1].layout, kept, eliminatedLater());
+    kept.pop_back();
+    return product(std::move(bucket[0]), std::move(bucket[1]), std::move(kept));
   }
 
-  Operand contract(Operand a, Operand b, bool sum_out_next) {
+  /// `whole` times `part`, whose variables it has. Since none of them is summed out in `whole`, `part` may
+  /// as well meet one of its inputs first: the one with which it makes the smaller product.
+  Operand absorb(Operand whole, Operand part) {
+    if (whole.isPending()) {
+      Inputs& inputs = *whole.inputs;
+      const auto cost = [&](const Operand& input) {
+        return input.isKnown() && part.isKnown() ? 0 : productSize(input.layout, part.layout);
+      };
+      if (std::min(cost(inputs.first), cost(inputs.second)) < whole.size()) {
+        Operand& into = cost(inputs.first) <= cost(inputs.second) ? inputs.first : inputs.second;
+        if (fits(part.layout, into.layout)) {
+          into = absorb(std::move(into), std::move(part));
+        } else {
+          Scope kept;
+          do_set_union(into.layout, part.layout, kept, eliminatedLater());
+          into = product(std::move(into), std::move(part), std::move(kept));
+        }
+        return whole;
+      }
+    }
+    Scope kept = whole.layout;
+    return product(std::move(whole), std::move(part), std::move(kept));
+  }
+
+  /// The product of `a` and `b` summed onto `kept`: at once if both are known, else when it is needed.
+  Operand product(Operand a, Operand b, Scope kept) {
+    if (a.isKnown() && b.isKnown()) return contract(std::move(a), std::move(b), std::move(kept));
+    return pending(std::move(a), std::move(b), std::move(kept));
+  }
+
+  Operand pending(Operand a, Operand b, Scope kept) {
     Operand result;
-    do_set_union(a.layout, b.layout, result.layout, eliminatedLater());
-    if (sum_out_next) result.layout.pop_back();
+    result.entries = tableSize(kept);
+    result.layout = std::move(kept);
+    result.inputs = std::make_unique<Inputs>(std::move(a), std::move(b));
+    return result;
+  }
+
+  /// A known table or a node.
+  Operand materialize(Operand operand) {
+    if (!operand.isPending()) return operand;
+    return contract(materialize(std::move(operand.inputs->first)),
+                    materialize(std::move(operand.inputs->second)), std::move(operand.layout));
+  }
+
+  Operand contract(Operand a, Operand b, Scope kept) {
+    a = materialize(std::move(a));
+    b = materialize(std::move(b));
+    Operand result;
+    result.layout = std::move(kept);
     result.entries = tableSize(result.layout);
     if (a.isKnown() && b.isKnown()) {
       Contraction(a.layout, b.layout, result.layout).apply({&a.table}, {&b.table}, result.table);
@@ -147,6 +244,16 @@ EliminationPlan::EliminationPlan(const Scope& variables, const std::vector<Funct
     : cutset_(variablesAt(variables, cutset)) {
   Builder(*this, cheaperOrder(variables, functions, order, cutset), flagsOf(cutset, isize(variables)))
       .build(functions);
+  memos_.resize(roots_.size());
+  values_.assign(cutset_.size(), -1);
+  dependents_.resize(cutset_.size());
+  std::vector<int> index_of(variables.size(), -1);
+  for (int j = 0; j < isize(cutset); ++j) index_of.at(cutset[j]) = j;
+  for (int i = 0; i < isize(roots_); ++i) {
+    for (const Variable* variable : nodes_[roots_[i]].context) {
+      dependents_[index_of.at(variable->id())].push_back(i);
+    }
+  }
   shareOutMemory(memory_bytes);
 }
 

@@ -1,7 +1,25 @@
 #include "model/Contraction.h"
 
+#include <array>
+#include <type_traits>
+
+// The kernels are compiled twice: as the build targets any processor, and for processors with vectors of
+// four doubles, chosen when the program runs. Both add the same products in the same order.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define SKEINWALK_WIDE_VECTORS
+#endif
+
 namespace skeinwalk {
 namespace {
+
+bool hasWideVectors() {
+#ifdef SKEINWALK_WIDE_VECTORS
+  static const bool wide = __builtin_cpu_supports("avx2");
+  return wide;
+#else
+  return false;
+#endif
+}
 
 constexpr int kShortestRegularRun = 8;
 constexpr int kScatteredRun = 64;
@@ -14,15 +32,26 @@ int regularPrefix(const Scope& table, const Scope& kept) {
   return static_cast<int>(std::max(shared, lacking) - kept.begin());
 }
 
-/// How many of the leading variables of `kept` make up a run.
-int runVariables(const Scope& a, const Scope& b, const Scope& kept) {
-  const int regular = std::min(regularPrefix(a, kept), regularPrefix(b, kept));
+/// The leading variables of `kept` that make up a run, and of those the ones that make up a pair.
+struct RunVariables {
   int count = 0;
+  int paired = 0;
+  int pair = 1;
+};
+
+RunVariables runVariables(const Scope& a, const Scope& b, const Scope& kept) {
+  const int regular = std::min(regularPrefix(a, kept), regularPrefix(b, kept));
+  RunVariables run;
   int length = 1;
-  while (count < regular && length < kLongestRun) length *= kept[count++]->domain_size();
-  if (length >= kShortestRegularRun) return count;
-  while (count < isize(kept) && length < kScatteredRun) length *= kept[count++]->domain_size();
-  return count;
+  while (run.count < regular && length < kLongestRun) length *= kept[run.count++]->domain_size();
+  if (length >= kShortestRegularRun) return run;
+  // A scattered run, whose leading regular part of two or four entries is read as a pair.
+  if (length == 2 || length == 4) {
+    run.paired = run.count;
+    run.pair = length;
+  }
+  while (run.count < isize(kept) && length < kScatteredRun) length *= kept[run.count++]->domain_size();
+  return run;
 }
 
 }  // namespace
@@ -36,11 +65,17 @@ Contraction::Contraction(const Scope& a, const Scope& b, const Scope& kept)
     }
   }
   tableSize(kept);  // Refuses a result that is too large.
-  const auto split = kept.begin() + runVariables(a, b, kept);
+  const RunVariables run = runVariables(a, b, kept);
+  const auto split = kept.begin() + run.count;
   terms_ = offsetsOver(summed, a, b);
   runs_ = offsetsOver(Scope(split, kept.end()), a, b);
+  pair_ = run.pair;
+  if (pair_ > 1) {
+    pair_stride_a_ = strideOf(kept.front(), a);
+    pair_stride_b_ = strideOf(kept.front(), b);
+  }
 
-  const std::vector<Offset> within_run = offsetsOver(Scope(kept.begin(), split), a, b);
+  const std::vector<Offset> within_run = offsetsOver(Scope(kept.begin() + run.paired, split), a, b);
   within_run_.a.resize(within_run.size());
   within_run_.b.resize(within_run.size());
   std::ranges::transform(within_run, within_run_.a.begin(), &Offset::a);
@@ -78,17 +113,42 @@ void Contraction::apply(Slice a, Slice b, LogTable& out) const {
   } else {
     const double* first = a.table->entries_.data() + a.offset;
     const double* second = b.table->entries_.data() + b.offset;
-    if (access_a_ == Access::kConstant) {
-      applyScaled<Access::kConstant>(first, second, out.entries_.data());
-    } else if (access_a_ == Access::kContiguous) {
-      applyScaled<Access::kContiguous>(first, second, out.entries_.data());
+    if (hasWideVectors()) {
+      applyScaledWide(first, second, out.entries_.data());
     } else {
-      applyScaled<Access::kScattered>(first, second, out.entries_.data());
+      applyScaledNarrow(first, second, out.entries_.data());
     }
     out.low_ = a.table->low_ * b.table->low_;
     out.high_ = a.table->high_ * b.table->high_ * isize(terms_);
   }
   out.settle();
+}
+
+void Contraction::applyScaledNarrow(const double* a, const double* b, double* out) const {
+  applyScaled(a, b, out);
+}
+
+#ifdef SKEINWALK_WIDE_VECTORS
+[[gnu::target("avx2")]] void Contraction::applyScaledWide(const double* a, const double* b,
+                                                          double* out) const {
+  applyScaled(a, b, out);
+}
+#else
+void Contraction::applyScaledWide(const double* a, const double* b, double* out) const {
+  applyScaled(a, b, out);
+}
+#endif
+
+void Contraction::applyScaled(const double* a, const double* b, double* out) const {
+  if (pair_ > 1) {
+    applyPaired(a, b, out);
+  } else if (access_a_ == Access::kConstant) {
+    applyScaled<Access::kConstant>(a, b, out);
+  } else if (access_a_ == Access::kContiguous) {
+    applyScaled<Access::kContiguous>(a, b, out);
+  } else {
+    applyScaled<Access::kScattered>(a, b, out);
+  }
 }
 
 template <Contraction::Access A>
@@ -105,12 +165,38 @@ void Contraction::applyScaled(const double* a, const double* b, double* out) con
 template <Contraction::Access A, Contraction::Access B>
 void Contraction::applyScaled(const double* __restrict a, const double* __restrict b,
                               double* __restrict out) const {
+  // With many terms, a block of a run's entries is summed over all of them in registers and written once.
+  // The terms are added in their order, as a pass per term would add them.
+  constexpr int kBlock = 8;
   const int length = isize(within_run_.a);
   const int* const within_a = within_run_.a.data();
   const int* const within_b = within_run_.b.data();
   const auto at = [](Access access, const int* within, int i) {
     return access == Access::kConstant ? 0 : (access == Access::kContiguous ? i : within[i]);
   };
+  const auto sumBlock = [&](Offset run, int start, auto count) {
+    std::array<double, kBlock> sums{};
+    for (const Offset term : terms_) {
+      const double* const first = a + run.a + term.a;
+      const double* const second = b + run.b + term.b;
+      for (int j = 0; j < count; ++j) {
+        sums[j] += first[at(A, within_a, start + j)] * second[at(B, within_b, start + j)];
+      }
+    }
+    for (int j = 0; j < count; ++j) out[start + j] = sums[j];
+  };
+  if (terms_.size() > 2) {
+    for (const Offset run : runs_) {
+      int start = 0;
+      for (; start + kBlock <= length; start += kBlock) {
+        sumBlock(run, start, std::integral_constant<int, kBlock>());
+      }
+      if (start < length) sumBlock(run, start, length - start);
+      out += length;
+    }
+    return;
+  }
+  // One or two terms, the usual case, in a single pass along the run.
   for (const Offset run : runs_) {
     const auto termsOf = [&](Offset term) {
       return [=, first = a + run.a + term.a, second = b + run.b + term.b](int i) {
@@ -121,15 +207,50 @@ void Contraction::applyScaled(const double* __restrict a, const double* __restri
     if (terms_.size() == 1) {
       for (int i = 0; i < length; ++i) out[i] = term0(i);
     } else {
-      // Summing out one two-valued variable, the usual case, is done in this single pass.
       const auto term1 = termsOf(terms_[1]);
       for (int i = 0; i < length; ++i) out[i] = term0(i) + term1(i);
     }
-    for (int t = 2; t < isize(terms_); ++t) {
-      const auto term = termsOf(terms_[t]);
-      for (int i = 0; i < length; ++i) out[i] += term(i);
-    }
     out += length;
+  }
+}
+
+void Contraction::applyPaired(const double* a, const double* b, double* out) const {
+  if (pair_ == 2) {
+    applyPaired<2>(a, b, out);
+  } else {
+    applyPaired<4>(a, b, out);
+  }
+}
+
+template <int kPair>
+void Contraction::applyPaired(const double* a, const double* b, double* out) const {
+  if (pair_stride_b_ == 0) {
+    applyPaired<kPair, 1, 0>(a, b, out);
+  } else if (pair_stride_a_ == 0) {
+    applyPaired<kPair, 0, 1>(a, b, out);
+  } else {
+    applyPaired<kPair, 1, 1>(a, b, out);
+  }
+}
+
+/// Each entry of a scattered run starts a pair of entries, and each input is read along the pair or holds
+/// still, so the pair's sums over all terms stay in registers.
+template <int kPair, int kStrideA, int kStrideB>
+void Contraction::applyPaired(const double* __restrict a, const double* __restrict b,
+                              double* __restrict out) const {
+  const int length = isize(within_run_.a);
+  for (const Offset run : runs_) {
+    for (int i = 0; i < length; ++i) {
+      const double* const first = a + run.a + within_run_.a[i];
+      const double* const second = b + run.b + within_run_.b[i];
+      std::array<double, kPair> sums{};
+      for (const Offset term : terms_) {
+        for (int j = 0; j < kPair; ++j)
+          sums[j] += first[term.a + kStrideA * j] * second[term.b + kStrideB * j];
+      }
+      for (int j = 0; j < kPair; ++j) out[j] = sums[j];
+      out += kPair;
+    }
   }
 }
 
@@ -138,9 +259,12 @@ void Contraction::applyLogarithmic(Slice a, Slice b, double* out) const {
   const std::vector<double> logs_b = b.table->logarithms(b.offset, size_b_);
   std::vector<double> logs(terms_.size());
   for (const Offset run : runs_) {
-    for (int i = 0; i < isize(within_run_.a); ++i) {
+    for (int k = 0; k < isize(within_run_.a) * pair_; ++k) {
+      const int i = k / pair_;
+      const int j = k % pair_;
       std::ranges::transform(terms_, logs.begin(), [&](Offset term) {
-        return logs_a[run.a + within_run_.a[i] + term.a] + logs_b[run.b + within_run_.b[i] + term.b];
+        return logs_a[run.a + within_run_.a[i] + pair_stride_a_ * j + term.a] +
+               logs_b[run.b + within_run_.b[i] + pair_stride_b_ * j + term.b];
       });
       double largest = std::ranges::max(logs);
       if (logs.size() > 1 && std::isfinite(largest)) {

@@ -26,7 +26,7 @@ class Contraction {
   /// `out` must be neither of the inputs.
   void apply(Slice a, Slice b, LogTable& out) const;
 
-  int resultSize() const { return isize(runs_) * isize(within_run_.a); }
+  int resultSize() const { return isize(runs_) * isize(within_run_.a) * pair_; }
   double multiplications() const { return static_cast<double>(resultSize()) * isize(terms_); }
 
  private:
@@ -40,10 +40,19 @@ class Contraction {
   static Access accessOf(const std::vector<int>& offsets);
   static std::vector<Offset> offsetsOver(const Scope& variables, const Scope& a, const Scope& b);
 
+  // The kernels for scaled tables, built once for any processor and once for those with wider vectors.
+  void applyScaledNarrow(const double* a, const double* b, double* out) const;
+  void applyScaledWide(const double* a, const double* b, double* out) const;
+  [[gnu::always_inline]] inline void applyScaled(const double* a, const double* b, double* out) const;
   template <Access A>
-  void applyScaled(const double* a, const double* b, double* out) const;
+  [[gnu::always_inline]] inline void applyScaled(const double* a, const double* b, double* out) const;
   template <Access A, Access B>
-  void applyScaled(const double* a, const double* b, double* out) const;
+  [[gnu::always_inline]] inline void applyScaled(const double* a, const double* b, double* out) const;
+  [[gnu::always_inline]] inline void applyPaired(const double* a, const double* b, double* out) const;
+  template <int kPair>
+  [[gnu::always_inline]] inline void applyPaired(const double* a, const double* b, double* out) const;
+  template <int kPair, int kStrideA, int kStrideB>
+  [[gnu::always_inline]] inline void applyPaired(const double* a, const double* b, double* out) const;
   void applyLogarithmic(Slice a, Slice b, double* out) const;
 
   // The result is written in runs of consecutive entries. The inputs of one term of one entry lie at the
@@ -54,6 +63,11 @@ class Contraction {
     std::vector<int> b;
   } within_run_;
   std::vector<Offset> terms_;
+  // A scattered run may start a pair of two or four entries at each of its entries: the result's leading
+  // variables, which each input has as its own leading ones or lacks.
+  int pair_ = 1;
+  int pair_stride_a_ = 0;
+  int pair_stride_b_ = 0;
   Access access_a_;
   Access access_b_;
   int size_a_;

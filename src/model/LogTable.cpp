@@ -1,5 +1,7 @@
 #include "model/LogTable.h"
 
+#include <array>
+#include <cstring>
 #include <numeric>
 #include <span>
 
@@ -19,12 +21,38 @@ struct Extremes {
   bool found() const { return low <= high; }
 };
 
-/// Of the entries other than `zero`.
+/// Two doubles side by side, which the compiler maps to the machine's vector registers.
+using Pair = double __attribute__((vector_size(2 * sizeof(double))));
+
+/// Of the entries other than `zero`. Several pairs at once and without branches, since zeros come in no
+/// order that a branch could predict, and the longest tables are searched often.
 Extremes extremesOf(std::span<const double> entries, double zero) {
+  constexpr std::size_t kPairs = 4;
+  constexpr std::size_t kStep = 2 * kPairs;
+  const Pair zeros = Pair{} + zero;
+  const Pair infinities = Pair{} + kInfinity;
+  std::array<Pair, kPairs> low;
+  std::array<Pair, kPairs> high;
+  low.fill(infinities);
+  high.fill(-infinities);
+  std::size_t i = 0;
+  for (; i + kStep <= entries.size(); i += kStep) {
+    for (std::size_t j = 0; j < kPairs; ++j) {
+      Pair pair;
+      std::memcpy(&pair, entries.data() + i + 2 * j, sizeof pair);
+      const Pair candidate = pair == zeros ? infinities : pair;
+      low[j] = candidate < low[j] ? candidate : low[j];
+      high[j] = pair > high[j] ? pair : high[j];
+    }
+  }
   Extremes extremes;
-  for (const double entry : entries) {
-    extremes.low = std::min(extremes.low, entry == zero ? kInfinity : entry);
-    extremes.high = std::max(extremes.high, entry);
+  for (std::size_t j = 0; j < kPairs; ++j) {
+    extremes.low = std::min({extremes.low, low[j][0], low[j][1]});
+    extremes.high = std::max({extremes.high, high[j][0], high[j][1]});
+  }
+  for (; i < entries.size(); ++i) {
+    extremes.low = std::min(extremes.low, entries[i] == zero ? kInfinity : entries[i]);
+    extremes.high = std::max(extremes.high, entries[i]);
   }
   return extremes;
 }

@@ -115,6 +115,50 @@ TEST(EliminationPlan, AgreesWithEnumerationWhateverItRemembers) {
   });
 }
 
+/// Weighted grids: each bucket holds a message and small tables of the variables that it keeps, which the
+/// plan multiplies in below the message and sums over with the next buckets' variables in one pass.
+TEST(EliminationPlan, AgreesWithEnumerationWhereBucketsJoinTheirMessages) {
+  constexpr int kWidth = 4;
+  constexpr int kHeight = 5;
+  std::mt19937 random(7);
+  std::uniform_real_distribution<long double> weight(0.01, 1);
+  for (int round = 0; round < 4; ++round) {
+    GM gm;
+    for (int cell = 0; cell < kWidth * kHeight; ++cell) {
+      gm.addVariable(2 + (round == 3 && cell % 7 == 0));
+      const int size = gm.variables.back()->domain_size();
+      std::vector<long double> prior(size);
+      for (long double& entry : prior) entry = weight(random);
+      addTable(gm, {cell}, prior);
+    }
+    for (int cell = 0; cell < kWidth * kHeight; ++cell) {
+      for (const int neighbour : {cell % kWidth > 0 ? cell - 1 : -1, cell >= kWidth ? cell - kWidth : -1}) {
+        if (neighbour < 0) continue;
+        std::vector<long double> pair(gm.variables[cell]->domain_size() *
+                                      gm.variables[neighbour]->domain_size());
+        for (long double& entry : pair) entry = random() % 4 == 0 ? 0 : weight(random);
+        addTable(gm, {neighbour, cell}, pair);
+      }
+    }
+    const std::vector<int> cutset_ids = round % 2 == 0 ? std::vector{5, 14} : std::vector{1, 10, 18};
+    const Scope cutset = variablesAt(gm.variables, cutset_ids);
+    const std::vector<double> sums = logSumsByEnumeration(gm, cutset);
+    std::vector<int> order = idsOf(gm.variables);
+    if (round >= 2) order = shuffledOrder(gm, round);
+    EliminationPlan plan(gm.variables, gm.functions, order, cutset_ids);
+    for (int sample = 0; sample < 12; ++sample) {
+      for (Variable* variable : cutset)
+        variable->assign(static_cast<int>(random() % variable->domain_size()));
+      const double expected = sums[Variable::getValueAddress(cutset)];
+      if (std::isinf(expected)) {
+        EXPECT_TRUE(plan.evaluate().isZero());
+      } else {
+        expectSameLog(plan.evaluate().log(), expected);
+      }
+    }
+  }
+}
+
 /// Tables large enough for every kind of run, and a cutset too large to number its assignments.
 TEST(EliminationPlan, AgreesWithOneOffEliminationOnALargeModel) {
   GM gm = randomModel(
