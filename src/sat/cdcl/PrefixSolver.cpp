@@ -16,7 +16,7 @@ constexpr double kFewestLearntsKept = 2000;
 PrefixSolver::PrefixSolver(const std::function<void(Solver&)>& load, const Deadline& deadline) {
   solver_.deadline = deadline;
   load(solver_);
-  solver_.remove_satisfied_clauses = false;  // `occurrences_` points at them.
+  solver_.remove_satisfied_clauses = false;  // `occurrences_` counts on them.
   solver_.sign_mode = Solver::kByPolarity;
   solver_.learnt_limit_factor += kFewestLearntsKept / std::max(solver_.clauses.size(), 1);
   indexOccurrences();
@@ -25,13 +25,15 @@ PrefixSolver::PrefixSolver(const std::function<void(Solver&)>& load, const Deadl
 
 void PrefixSolver::indexOccurrences() {
   first_occurrence_.assign(2 * solver_.variableCount() + 1, 0);
-  for (const Clause::Owner& clause : solver_.clauses) {
-    for (const Lit literal : *clause) ++first_occurrence_[literal.toInt()];
+  for (const CRef cref : solver_.clauses) {
+    for (const Lit literal : solver_.arena[cref]) ++first_occurrence_[literal.toInt()];
   }
   std::partial_sum(first_occurrence_.begin(), first_occurrence_.end(), first_occurrence_.begin());
   occurrences_.resize(first_occurrence_.back());
-  for (const Clause::Owner& clause : solver_.clauses) {
-    for (const Lit literal : *clause) occurrences_[--first_occurrence_[literal.toInt()]] = clause.get();
+  for (int index = 0; index < solver_.clauses.size(); ++index) {
+    for (const Lit literal : solver_.arena[solver_.clauses[index]]) {
+      occurrences_[--first_occurrence_[literal.toInt()]] = index;
+    }
   }
 }
 
@@ -107,7 +109,8 @@ Lit PrefixSolver::nextRepair(Cursor& cursor) const {
     if (!witnessHas(lost)) continue;
     const int first = first_occurrence_[lost.toInt()];
     while (first + cursor.occurrence < first_occurrence_[lost.toInt() + 1]) {
-      const Lit mend = literalToMend(*occurrences_[first + cursor.occurrence++]);
+      const int index = occurrences_[first + cursor.occurrence++];
+      const Lit mend = literalToMend(solver_.arena[solver_.clauses[index]]);
       if (mend != lit_Undef) return mend;
     }
   }

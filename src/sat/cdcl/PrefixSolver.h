@@ -68,12 +68,12 @@ class PrefixSolver {
   void steerAwayFrom(const std::vector<bool>& seen);
 
   Solver solver_;
-  bool witnessed_ = false;  ///< Whether some search has found a model yet.
+  bool witnessed_ = false;             ///< Whether some search has found a model yet.
   std::vector<int> first_occurrence_;  ///< Per literal, where its clauses start in `occurrences_`.
-  std::vector<const Clause*> occurrences_;
-  int agreed_ = 0;            ///< How many leading literals of the prefix the witness is known to have.
-  std::vector<Lit> changes_;  ///< What the last search gave the witness.
-  bool can_revert_ = false;   ///< Whether the witness before those changes had the present prefix too.
+  std::vector<int> occurrences_;  ///< Places in the solver's list of problem clauses, which never changes.
+  int agreed_ = 0;                ///< How many leading literals of the prefix the witness is known to have.
+  std::vector<Lit> changes_;      ///< What the last search gave the witness.
+  bool can_revert_ = false;       ///< Whether the witness before those changes had the present prefix too.
 };
 
 }  // namespace skeinwalk
