@@ -1,6 +1,9 @@
 #include "sat/cdcl/PrefixSolver.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <numeric>
+#include <unordered_set>
 
 #include "support/Containers.h"
 
@@ -11,16 +14,87 @@ constexpr int kRepairConflicts = 50;
 /// The usual limit of a third of the problem clauses would have a small formula forget all the time.
 constexpr double kFewestLearntsKept = 2000;
 
+/// Classes of literals that are known to be equal. Each variable is tied, with a sign, to its class's first.
+class LiteralClasses {
+ public:
+  explicit LiteralClasses(int variables) : parent_(variables) {
+    for (int var = 0; var < variables; ++var) parent_[var] = Lit(var);
+  }
+
+  /// The first of the literal's class, negated if the literal is its opposite.
+  Lit representative(Lit literal) {
+    const Lit tie = parent_[literal.var()];
+    if (tie.var() == literal.var()) return literal;
+    const Lit root = representative(tie);
+    parent_[literal.var()] = root;
+    return literal.sign() ? ~root : root;
+  }
+
+  /// Unless they are already in one class.
+  void merge(Lit a, Lit b) {
+    const Lit root_a = representative(a);
+    const Lit root_b = representative(b);
+    if (root_a.var() == root_b.var()) return;
+    const auto [first, other] = std::minmax(root_a, root_b);
+    // other is first: its variable is first or its opposite.
+    parent_[other.var()] = other.sign() ? ~first : first;
+  }
+
+ private:
+  std::vector<Lit> parent_;
+};
+
+std::uint64_t keyOf(Lit a, Lit b) {
+  const auto low = static_cast<std::uint64_t>(std::min(a.toInt(), b.toInt()));
+  const auto high = static_cast<std::uint64_t>(std::max(a.toInt(), b.toInt()));
+  return low << 32 | high;
+}
+
 }  // namespace
 
 PrefixSolver::PrefixSolver(const std::function<void(Solver&)>& load, const Deadline& deadline) {
+  {
+    Solver loaded;
+    load(loaded);
+    loadMerged(loaded);
+  }
   solver_.deadline = deadline;
-  load(solver_);
   solver_.remove_satisfied_clauses = false;  // `occurrences_` counts on them.
   solver_.sign_mode = Solver::kByPolarity;
   solver_.learnt_limit_factor += kFewestLearntsKept / std::max(solver_.clauses.size(), 1);
   indexOccurrences();
   searchAfresh(kNoLimit);
+}
+
+void PrefixSolver::loadMerged(const Solver& loaded) {
+  const ClauseArena& arena = loaded.arena;
+  std::unordered_set<std::uint64_t> pairs;
+  for (const CRef cref : loaded.clauses) {
+    if (arena[cref].size() == 2) pairs.insert(keyOf(arena[cref][0], arena[cref][1]));
+  }
+  LiteralClasses classes(loaded.variableCount());
+  for (const CRef cref : loaded.clauses) {
+    const Clause& clause = arena[cref];
+    if (clause.size() == 2 && pairs.contains(keyOf(~clause[0], ~clause[1])))
+      classes.merge(clause[0], ~clause[1]);
+  }
+
+  std::vector<int> inner_var(loaded.variableCount(), -1);
+  inner_of_.clear();
+  for (int var = 0; var < loaded.variableCount(); ++var) {
+    const Lit root = classes.representative(Lit(var));
+    if (root.var() == var) inner_var[var] = solver_.newVar();
+    inner_of_.push_back(Lit(inner_var[root.var()], root.sign()));
+  }
+  vec<Lit> literals;
+  const auto add = [&](const auto& clause) {
+    literals.clear();
+    for (const Lit literal : clause) literals.push(inner(literal));
+    solver_.addClause(literals);
+  };
+  if (!loaded.ok) add(std::vector<Lit>());
+  for (const Lit fact : loaded.trail) add(std::vector<Lit>{fact});
+  for (const CRef cref : loaded.clauses) add(arena[cref]);
 }
 
 void PrefixSolver::indexOccurrences() {
@@ -37,7 +111,7 @@ void PrefixSolver::indexOccurrences() {
   }
 }
 
-void PrefixSolver::push(Lit literal) {
+void PrefixSolver::pushInner(Lit literal) {
   // After both values of a variable have been tested, the one that is taken may be the earlier one.
   if (can_revert_ && !witnessHas(literal) && contains(changes_, ~literal)) {
     for (const Lit change : changes_) giveWitness(~change);
@@ -59,7 +133,7 @@ bool PrefixSolver::allows(Lit literal) {
   return status == l_True;
 }
 
-lbool PrefixSolver::test(Lit literal, int max_restarts) {
+lbool PrefixSolver::testInner(Lit literal, int max_restarts) {
   if (!isSatisfiable() || solver_.value(literal) == l_False) return l_False;
   const bool had_prefix = agreed_ == prefix().size();
   if (had_prefix && witnessHas(literal)) return l_True;
@@ -140,45 +214,57 @@ lbool PrefixSolver::searchAfresh(int max_restarts) {
   return status;
 }
 
-/// Has the next search decide the other variables first, and as true. It leaves no witness until then.
-void PrefixSolver::steerAwayFrom(const std::vector<bool>& seen) {
+/// Has the next search decide first the variables of wanted literals not yet seen, and towards them. It
+/// leaves no witness until then.
+void PrefixSolver::steerAwayFrom(const std::vector<bool>& seen, const std::vector<bool>& wanted) {
   witnessed_ = false;
-  for (int var = 0; var < isize(seen); ++var) {
-    giveWitness(Lit(var, seen[var]));
-    if (!seen[var]) solver_.bumpVariable(var);
+  for (int var = 0; var < solver_.variableCount(); ++var) {
+    for (const Lit literal : {Lit(var), Lit(var, true)}) {
+      if (!wanted[literal.toInt()] || seen[literal.toInt()]) continue;
+      giveWitness(literal);
+      solver_.bumpVariable(var);
+      break;
+    }
   }
 }
 
 std::vector<bool> PrefixSolver::possiblyTrue() {
   ensure(prefix().empty(), "prefix().empty()");
-  const int count = solver_.variableCount();
-  std::vector<bool> seen(count);
-  if (!isSatisfiable()) return seen;
+  const int count = isize(inner_of_);
+  std::vector<bool> possible(count);
+  if (!isSatisfiable()) return possible;
+  // Per literal of the solver inside.
+  std::vector<bool> wanted(2 * solver_.variableCount());
+  for (int var = 0; var < count; ++var) wanted[inner(Lit(var)).toInt()] = true;
+  std::vector<bool> seen(wanted.size());
   const auto harvest = [&] {
     int gained = 0;
-    for (int var = 0; var < count; ++var) {
-      if (seen[var] || !witnessHas(Lit(var))) continue;
-      seen[var] = true;
-      ++gained;
+    for (int var = 0; var < solver_.variableCount(); ++var) {
+      const Lit literal(var, !witnessHas(Lit(var)));
+      if (!witnessed_ || seen[literal.toInt()]) continue;
+      seen[literal.toInt()] = true;
+      gained += static_cast<int>(wanted[literal.toInt()]);
     }
     return gained;
   };
-  // A model proves every variable that it makes true. While whole models, steered towards the variables
-  // not yet seen, still prove many, they are cheaper than one repair per variable.
+  // A model proves every literal that it makes true. While whole models, steered towards the literals not yet
+  // seen, still prove many, they are cheaper than one repair per literal.
   while (harvest() > count / 64) {
-    steerAwayFrom(seen);
+    steerAwayFrom(seen, wanted);
     if (searchAfresh(kNoLimit) == l_Undef) break;
   }
-  for (int var = 0; var < count; ++var) {
-    if (seen[var]) continue;
-    const lbool status = test(Lit(var), kNoLimit);
+  for (int code = 0; code < isize(wanted); ++code) {
+    if (!wanted[code] || seen[code]) continue;
+    const Lit literal = Lit(code / 2, code % 2 != 0);
+    const lbool status = testInner(literal, kNoLimit);
     // Once the deadline has passed, what is undecided stays possible.
-    seen[var] = status != l_False;
+    seen[code] = status != l_False;
     if (status != l_True) continue;
-    for (const Lit change : changes_) seen[change.var()] = seen[change.var()] || !change.sign();
+    for (const Lit change : changes_) seen[change.toInt()] = true;
   }
   can_revert_ = false;
-  return seen;
+  for (int var = 0; var < count; ++var) possible[var] = seen[inner(Lit(var)).toInt()];
+  return possible;
 }
 
 }  // namespace skeinwalk

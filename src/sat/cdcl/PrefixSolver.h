@@ -16,11 +16,16 @@ namespace skeinwalk {
 /// needs no search. For any other it *repairs* the witness: it decides only literals of clauses that the
 /// changes so far have broken, and all other variables keep their values. Conflicts are learnt from as usual,
 /// and a repair that meets too many is handed to the ordinary search.
+///
+/// The solver inside holds one variable for each class of variables that the clauses make equal or opposite
+/// through a pair x | y, -x | -y, as the two values of a two-valued variable are. So it decides, propagates
+/// and learns on half as many variables there. Every literal asked about is translated first.
 class PrefixSolver {
  public:
   static constexpr int kNoLimit = std::numeric_limits<int>::max() - 1;
 
-  /// `load` fills the solver. Finds the first witness, however long that takes, unless `deadline` passes.
+  /// `load` fills the solver with variables and clauses. Finds the first witness, however long that takes,
+  /// unless `deadline` passes.
   explicit PrefixSolver(const std::function<void(Solver&)>& load, const Deadline& deadline = {});
 
   /// False only when that is proven.
@@ -29,12 +34,12 @@ class PrefixSolver {
   bool interrupted() const { return solver_.interrupted(); }
 
   /// The prefix need not be consistent.
-  void push(Lit literal);
+  void push(Lit literal) { pushInner(inner(literal)); }
   void pop() { shrinkTo(prefix().size() - 1); }
   void clear() { shrinkTo(0); }
 
   /// `l_Undef` when the restart budget runs out or the deadline passes.
-  lbool test(Lit literal, int max_restarts);
+  lbool test(Lit literal, int max_restarts) { return testInner(inner(literal), max_restarts); }
   /// For a solver whose deadline never comes.
   bool allows(Lit literal);
 
@@ -49,6 +54,15 @@ class PrefixSolver {
     int trail_index;
     int occurrence = 0;
   };
+
+  /// Fills `solver_` with the clauses of `loaded` over one variable per class of equal or opposite ones.
+  void loadMerged(const Solver& loaded);
+  Lit inner(Lit literal) const {
+    const Lit merged = inner_of_[literal.var()];
+    return literal.sign() ? ~merged : merged;
+  }
+  void pushInner(Lit literal);
+  lbool testInner(Lit literal, int max_restarts);
 
   vec<Lit>& prefix() { return solver_.assumptions; }
   void shrinkTo(int length);
@@ -65,10 +79,11 @@ class PrefixSolver {
   Lit nextRepair(Cursor& cursor) const;
   Lit literalToMend(const Clause& clause) const;
   lbool searchAfresh(int max_restarts);
-  void steerAwayFrom(const std::vector<bool>& seen);
+  void steerAwayFrom(const std::vector<bool>& seen, const std::vector<bool>& wanted);
 
   Solver solver_;
-  bool witnessed_ = false;             ///< Whether some search has found a model yet.
+  std::vector<Lit> inner_of_;  ///< Per variable as loaded, the literal of `solver_` that stands for it.
+  bool witnessed_ = false;     ///< Whether some search has found a model yet.
   std::vector<int> first_occurrence_;  ///< Per literal, where its clauses start in `occurrences_`.
   std::vector<int> occurrences_;  ///< Places in the solver's list of problem clauses, which never changes.
   int agreed_ = 0;                ///< How many leading literals of the prefix the witness is known to have.

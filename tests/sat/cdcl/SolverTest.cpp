@@ -148,10 +148,23 @@ void expectSoundPrefixAnswers(const Formula& formula, std::mt19937& random, int 
   }
 }
 
+/// Ties variables in pairs x | y, -x | -y, which the solver inside merges; some ties close a cycle, and some
+/// of those a contradictory one.
+void tieVariables(Formula& formula, std::mt19937& random, int ties) {
+  for (int i = 0; i < ties; ++i) {
+    const int x = 1 + static_cast<int>(random() % formula.variables);
+    const int y = 1 + static_cast<int>(random() % formula.variables);
+    const int sign = random() % 2 == 0 ? 1 : -1;
+    formula.clauses.push_back({x, sign * y});
+    formula.clauses.push_back({-x, -sign * y});
+  }
+}
+
 TEST(PrefixSolver, AgreesWithEnumeration) {
   std::mt19937 random(3);
   for (int round = 0; round < 300; ++round) {
-    const Formula formula = randomFormula(random, 11, 5 + round % 45, round % 7 == 0 ? 1 : 2 + round % 2, 4);
+    Formula formula = randomFormula(random, 11, 5 + round % 45, round % 7 == 0 ? 1 : 2 + round % 2, 4);
+    if (round % 3 != 0) tieVariables(formula, random, round % 3 == 1 ? 3 : 6);
     const Models models = formula.models();
     expectSoundPrefixAnswers(formula, random, 100,
                              [&](const vec<Lit>& all) { return someModelHas(models, all); });
