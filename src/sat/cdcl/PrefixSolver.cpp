@@ -11,8 +11,6 @@ namespace skeinwalk {
 namespace {
 
 constexpr int kRepairConflicts = 50;
-/// The usual limit of a third of the problem clauses would have a small formula forget all the time.
-constexpr double kFewestLearntsKept = 2000;
 
 /// Classes of literals that are known to be equal. Each variable is tied, with a sign, to its class's first.
 class LiteralClasses {
@@ -61,7 +59,6 @@ PrefixSolver::PrefixSolver(const std::function<void(Solver&)>& load, const Deadl
   solver_.deadline = deadline;
   solver_.remove_satisfied_clauses = false;  // `occurrences_` counts on them.
   solver_.sign_mode = Solver::kByPolarity;
-  solver_.learnt_limit_factor += kFewestLearntsKept / std::max(solver_.clauses.size(), 1);
   indexOccurrences();
   searchAfresh(kNoLimit);
 }

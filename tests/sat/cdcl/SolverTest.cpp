@@ -113,15 +113,67 @@ TEST(Solver, ARestartBudgetMayLeaveAHardQuestionOpen) {
   EXPECT_FALSE(solver.isOk());
 }
 
-TEST(Sort, OrdersListsOnBothSidesOfTheSelectionSortLimit) {
+/// The sort as its Part gives it, step by step: partition around a copy of the middle element above 15
+/// elements, a selection sort in which the first of equal smallest ones wins below.
+template <class T, class Less>
+void sortAsSpecified(T* array, int size, Less lt) {
+  while (size > 15) {
+    const T pivot = array[size / 2];
+    int i = -1;
+    int j = size;
+    while (true) {
+      do ++i;
+      while (lt(array[i], pivot));
+      do --j;
+      while (lt(pivot, array[j]));
+      if (i >= j) break;
+      std::swap(array[i], array[j]);
+    }
+    sortAsSpecified(array, i, lt);
+    array += i;
+    size -= i;
+  }
+  for (int i = 0; i + 1 < size; ++i) {
+    int smallest = i;
+    for (int k = i + 1; k < size; ++k) {
+      if (lt(array[k], array[smallest])) smallest = k;
+    }
+    std::swap(array[i], array[smallest]);
+  }
+}
+
+/// What `reduceDB` sorts by: longer clauses before two-literal ones, and among them the less active first.
+/// Few activities and many two-literal clauses make many ties, whose order decides which clauses survive.
+struct LearntStandIn {
+  int size;
+  float activity;
+  int id;
+};
+
+TEST(Sort, BreaksTiesInReduceDBOrderAsItsPartDoes) {
+  const auto reduceDB_lt = [](const LearntStandIn& x, const LearntStandIn& y) {
+    return x.size > 2 && (y.size == 2 || x.activity < y.activity);
+  };
   std::mt19937 random(2);
-  for (const int size : {0, 1, 15, 16, 500}) {
-    std::vector<int> numbers(size);
-    for (int& number : numbers) number = random() % 40;
-    std::vector<int> expected = numbers;
-    std::ranges::sort(expected);
-    sort(numbers.data(), size, LessThan_default<int>());
-    EXPECT_EQ(numbers, expected);
+  for (const int size : {0, 1, 2, 15, 16, 17, 31, 100, 1000}) {
+    for (int round = 0; round < 20; ++round) {
+      std::vector<LearntStandIn> clauses(size);
+      for (int i = 0; i < size; ++i) {
+        clauses[i] = {random() % 3 == 0 ? 2 : 3 + static_cast<int>(random() % 5),
+                      static_cast<float>(random() % (1 + round % 6)), i};
+      }
+      std::vector<LearntStandIn> expected = clauses;
+      sortAsSpecified(expected.data(), size, reduceDB_lt);
+      sort(clauses.data(), size, reduceDB_lt);
+      ASSERT_TRUE(std::ranges::is_sorted(clauses, reduceDB_lt));
+      std::vector<int> ids;
+      std::vector<int> expected_ids;
+      for (int i = 0; i < size; ++i) {
+        ids.push_back(clauses[i].id);
+        expected_ids.push_back(expected[i].id);
+      }
+      ASSERT_EQ(ids, expected_ids) << size << " clauses, round " << round;
+    }
   }
 }
 
