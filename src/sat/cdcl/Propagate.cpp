@@ -20,8 +20,8 @@ CRef Solver::propagate() {
 /// ones, which live in their watch lists, then the longer ones, each of which is read only when its blocker
 /// does not already satisfy it. Gives a clause that is falsified.
 CRef Solver::visitWatches(Lit p) {
-  const lbool* const values = assignment.data();
-  const auto value = [values](Lit literal) { return values[literal.var()] ^ literal.sign(); };
+  const lbool* const values = literal_values.data();
+  const auto value = [values](Lit literal) { return values[literal.toInt()]; };
   for (const Watcher& binary : binary_watches[p.toInt()]) {
     const lbool other = value(binary.blocker);
     if (other == l_True) continue;
@@ -85,6 +85,8 @@ void Solver::cancelUntil(int target_level) {
   for (int i = trail.size() - 1; i >= propagation_head; --i) {
     const int var = trail[i].var();
     assignment[var] = l_Undef;
+    literal_values[2 * var] = l_Undef;
+    literal_values[2 * var + 1] = l_Undef;
     if (!decision_heap.inHeap(var) && decision_flags[var] != 0) decision_heap.insert(var);
   }
   trail.shrinkTo(propagation_head);

@@ -12,6 +12,7 @@ int Solver::newVar(bool negative_first, bool decision) {
   watches.growTo(2 * var + 2);
   binary_watches.growTo(2 * var + 2);
   assignment.push(l_Undef);
+  literal_values.growTo(2 * var + 2);
   var_data.push({});
   activity.push(0);
   seen_flags.push(0);

@@ -112,7 +112,7 @@ class Solver {
   using SearchPass = lbool (Solver::*)(int nof_conflicts, int nof_learnts);
 
   int decisionLevel() const { return level_starts.size(); }
-  lbool value(Lit literal) const { return assignment[literal.var()] ^ literal.sign(); }
+  lbool value(Lit literal) const { return literal_values[literal.toInt()]; }
   bool isOpenDecision(int var) const { return assignment[var] == l_Undef && decision_flags[var] != 0; }
   int levelOf(int var) const { return var_data[var].level; }
   CRef reasonOf(int var) const { return var_data[var].reason; }
@@ -126,6 +126,8 @@ class Solver {
   void uncheckedEnqueue(Lit p, CRef from = kNoClause) {
     ensure(value(p) == l_Undef, "value(p) == l_Undef");
     assignment[p.var()] = lbool(!p.sign());
+    literal_values[p.toInt()] = l_True;
+    literal_values[(~p).toInt()] = l_False;
     var_data[p.var()] = {from, decisionLevel()};
     trail.push(p);
   }
@@ -184,6 +186,7 @@ class Solver {
   bool watchers_removed = false;  ///< Whether some watch lists still name removed clauses.
 
   vec<lbool> assignment;
+  vec<lbool> literal_values;  ///< The same, per literal code, for the inner loops.
   vec<VarData> var_data;
   vec<Lit> trail;
   vec<int> level_starts;
