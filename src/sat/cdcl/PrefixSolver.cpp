@@ -11,6 +11,7 @@ namespace skeinwalk {
 namespace {
 
 constexpr int kRepairConflicts = 50;
+constexpr int kKnownModels = 32;
 
 /// Classes of literals that are known to be equal. Each variable is tied, with a sign, to its class's first.
 class LiteralClasses {
@@ -109,6 +110,9 @@ void PrefixSolver::indexOccurrences() {
 }
 
 void PrefixSolver::pushInner(Lit literal) {
+  for (KnownModel& model : known_) {
+    if (model.agreed == prefix().size() && model.has(literal)) ++model.agreed;
+  }
   // After both values of a variable have been tested, the one that is taken may be the earlier one.
   if (can_revert_ && !witnessHas(literal) && contains(changes_, ~literal)) {
     for (const Lit change : changes_) giveWitness(~change);
@@ -118,10 +122,27 @@ void PrefixSolver::pushInner(Lit literal) {
   prefix().push(literal);
 }
 
+void PrefixSolver::rememberWitness() {
+  if (isize(known_) < kKnownModels) known_.emplace_back();
+  KnownModel& model = known_[next_known_];
+  next_known_ = (next_known_ + 1) % kKnownModels;
+  model.negative.assign((solver_.variableCount() + 63) / 64, 0);
+  for (int var = 0; var < solver_.variableCount(); ++var) {
+    if (!witnessHas(Lit(var))) model.negative[var >> 6] |= std::uint64_t{1} << (var & 63);
+  }
+  model.agreed = agreed_;
+}
+
+bool PrefixSolver::someKnownModelHas(Lit literal) const {
+  return std::ranges::any_of(
+      known_, [&](const KnownModel& model) { return model.agreed == prefix().size() && model.has(literal); });
+}
+
 void PrefixSolver::shrinkTo(int length) {
   prefix().shrinkTo(length);
   solver_.cancelUntil(length);
   agreed_ = std::min(agreed_, length);
+  for (KnownModel& model : known_) model.agreed = std::min(model.agreed, length);
 }
 
 bool PrefixSolver::allows(Lit literal) {
@@ -134,6 +155,7 @@ lbool PrefixSolver::testInner(Lit literal, int max_restarts) {
   if (!isSatisfiable() || solver_.value(literal) == l_False) return l_False;
   const bool had_prefix = agreed_ == prefix().size();
   if (had_prefix && witnessHas(literal)) return l_True;
+  if (someKnownModelHas(literal)) return l_True;
 
   prefix().push(literal);
   // Without a witness, a repair would have nothing to mend.
@@ -142,6 +164,7 @@ lbool PrefixSolver::testInner(Lit literal, int max_restarts) {
   if (status == l_True) {
     agreed_ = prefix().size();
     can_revert_ = had_prefix;
+    rememberWitness();
   }
   pop();
   return status;

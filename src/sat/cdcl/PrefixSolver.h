@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <vector>
@@ -48,6 +49,15 @@ class PrefixSolver {
   std::vector<bool> possiblyTrue();
 
  private:
+  /// A model found before, with how many leading literals of the prefix it has.
+  struct KnownModel {
+    std::vector<std::uint64_t> negative;  ///< One bit per variable: false in the model.
+    int agreed = 0;
+    bool has(Lit literal) const {
+      return (negative[literal.var() >> 6] >> (literal.var() & 63) & 1) == literal.sign();
+    }
+  };
+
   /// How far the search for a broken clause has come: a trail position, and a place among the occurrences of
   /// that literal's negation.
   struct Cursor {
@@ -65,6 +75,7 @@ class PrefixSolver {
   lbool testInner(Lit literal, int max_restarts);
 
   vec<Lit>& prefix() { return solver_.assumptions; }
+  const vec<Lit>& prefix() const { return solver_.assumptions; }
   void shrinkTo(int length);
   void indexOccurrences();
 
@@ -74,6 +85,10 @@ class PrefixSolver {
   }
   void giveWitness(Lit literal) { solver_.polarity[literal.var()] = static_cast<char>(literal.sign()); }
   void adopt(Lit literal);
+
+  void rememberWitness();
+  /// Along with the whole prefix.
+  bool someKnownModelHas(Lit literal) const;
 
   lbool repair();
   Lit nextRepair(Cursor& cursor) const;
@@ -89,6 +104,9 @@ class PrefixSolver {
   int agreed_ = 0;                ///< How many leading literals of the prefix the witness is known to have.
   std::vector<Lit> changes_;      ///< What the last search gave the witness.
   bool can_revert_ = false;       ///< Whether the witness before those changes had the present prefix too.
+  /// The latest witnesses. A literal that one of them has along with the whole prefix needs no search either.
+  std::vector<KnownModel> known_;
+  int next_known_ = 0;  ///< The slot of `known_` to fill next.
 };
 
 }  // namespace skeinwalk
