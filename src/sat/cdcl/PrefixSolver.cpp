@@ -54,6 +54,7 @@ std::uint64_t keyOf(Lit a, Lit b) {
 PrefixSolver::PrefixSolver(const std::function<void(Solver&)>& load, const Deadline& deadline) {
   {
     Solver loaded;
+    loaded.collecting = true;
     load(loaded);
     loadMerged(loaded);
   }

@@ -42,7 +42,9 @@ bool Solver::addClause(vec<Lit>& ps) {
   } else if (ps.size() == 1) {
     ensure(value(ps[0]) == l_Undef, "value(ps[0]) == l_Undef");
     uncheckedEnqueue(ps[0]);
-    ok = propagate() == kNoClause;
+    ok = collecting || propagate() == kNoClause;
+  } else if (collecting) {
+    clauses.push(arena.allocate(ps, false));
   } else {
     addToDatabase(ps, false);
   }

@@ -176,6 +176,8 @@ class Solver {
   };
 
   bool ok = true;
+  /// Clauses are only listed, and facts only assigned, for a PrefixSolver to copy: nothing is watched.
+  bool collecting = false;
   ClauseArena arena;
   vec<CRef> clauses;
   vec<CRef> learnt_clauses;
