@@ -12,6 +12,9 @@ namespace {
 
 constexpr int kRepairConflicts = 50;
 constexpr int kKnownModels = 32;
+/// A search for a model that many unseen literals steer gets this restart budget. On the hard models that
+/// need it most, such a model is often far off, and a test per literal comes cheaper than an unbounded look.
+constexpr int kSteeringRestarts = 3;
 
 /// Classes of literals that are known to be equal. Each variable is tied, with a sign, to its class's first.
 class LiteralClasses {
@@ -271,8 +274,13 @@ std::vector<bool> PrefixSolver::possiblyTrue() {
   // A model proves every literal that it makes true. While whole models, steered towards the literals not yet
   // seen, still prove many, they are cheaper than one repair per literal.
   while (harvest() > count / 64) {
+    const vec<char> witness = solver_.polarity;
     steerAwayFrom(seen, wanted);
-    if (searchAfresh(kNoLimit) == l_Undef) break;
+    if (searchAfresh(kSteeringRestarts) != l_True) {
+      solver_.polarity = witness;
+      witnessed_ = true;
+      break;
+    }
   }
   for (int code = 0; code < isize(wanted); ++code) {
     if (!wanted[code] || seen[code]) continue;
