@@ -153,6 +153,74 @@ void domainReduction(State& state) {
 }
 BENCHMARK(domainReduction)->ArgsProduct({{8}, {1000, 4000, 16000}})->Unit(benchmark::kMillisecond);
 
+// Fixed work on models whose time goes into the SAT solver.
+
+constexpr const char* kSatBoundNames[] = {"random 3-CNF", "planted 3-CNF", "dominoes 16x16", "dominoes 20x20",
+                                          "pigeons beside a grid"};
+
+GM satBoundModel(const State& state) {
+  switch (state.range(0)) {
+    case 0:
+      return random3Cnf(250, 4.26, 1);
+    case 1:
+      return plantedRandom3Cnf(400, 4.2, 1);
+    case 2:
+      return dominoTilings(16);
+    case 3:
+      return dominoTilings(20);
+    default:
+      return pigeonHoleBesideGrid(8, 12, 12);
+  }
+}
+
+int valueCount(const GM& gm) {
+  int count = 0;
+  for (const Variable* variable : gm.variables) count += variable->domain_size();
+  return count;
+}
+
+void satBoundDomainReduction(State& state) {
+  const Quiet quiet;
+  int values = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    GM gm = satBoundModel(state);
+    state.ResumeTiming();
+    gm.reduceDomains();
+    values = valueCount(gm);
+  }
+  state.SetLabel(kSatBoundNames[state.range(0)]);
+  state.counters["values kept"] = values;
+}
+BENCHMARK(satBoundDomainReduction)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+/// The solver's first model and the tests of the first `state.range(1)` samples; the exact sums of the rest
+/// are left out.
+void satBoundSamples(State& state) {
+  const Quiet quiet;
+  GM gm = satBoundModel(state);
+  const UAI2010Parameters parameters(gm, kShortBudget, "PR");
+  JG jg(gm, parameters.i_bound, parameters.num_iterations, parameters.order, JG_LSS);
+  jg.propagate();
+  std::uint64_t digest = 0;
+  for (auto _ : state) {
+    PrefixSolver solver = prefixSolverFor(gm);
+    state.PauseTiming();
+    std::vector<int> sampled = parameters.sampled;
+    ConsistentSampler sampler(solver, gm, jg, 0, parameters.sampling_order, sampled, 1);
+    state.ResumeTiming();
+    digest = 0;
+    for (int i = 0; i < state.range(1); ++i) {
+      for (const int value : sampler.draw().values) digest = digest * 31 + value;
+    }
+    unassignAll(gm.variables);
+  }
+  state.SetLabel(kSatBoundNames[state.range(0)]);
+  state.counters["cutset"] = static_cast<double>(parameters.sampled.size());
+  state.counters["digest"] = static_cast<double>(digest % 1000000);
+}
+BENCHMARK(satBoundSamples)->ArgsProduct({{0, 1, 2, 3, 4}, {100}})->Unit(benchmark::kMillisecond);
+
 void pseudoTree(State& state) {
   const GM gm = gridOf(state);
   Graph graph;

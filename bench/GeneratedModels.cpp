@@ -26,7 +26,61 @@ void addExactlyOne(GM& gm, const std::vector<Lit>& literals) {
   }
 }
 
+/// Three distinct variables with random signs; drawn again while `accept` refuses them.
+template <class Accept>
+GM random3CnfWhere(int variables, double ratio, std::mt19937& random, const Accept& accept) {
+  GM gm = coinFlips(variables);
+  const int count = static_cast<int>(std::lround(ratio * variables));
+  for (int i = 0; i < count; ++i) {
+    std::vector<Lit> clause;
+    do {
+      clause.clear();
+      while (isize(clause) < 3) {
+        const Lit literal(static_cast<int>(random() % variables), random() % 2 == 0);
+        if (std::ranges::none_of(clause, [&](Lit other) { return other.var() == literal.var(); })) {
+          clause.push_back(literal);
+        }
+      }
+    } while (!accept(clause));
+    addClause(gm, clause);
+  }
+  return gm;
+}
+
 }  // namespace
+
+GM random3Cnf(int variables, double ratio, unsigned seed) {
+  std::mt19937 random(seed);
+  return random3CnfWhere(variables, ratio, random, [](const std::vector<Lit>&) { return true; });
+}
+
+GM plantedRandom3Cnf(int variables, double ratio, unsigned seed) {
+  std::mt19937 random(seed);
+  std::vector<bool> hidden(variables);
+  for (int var = 0; var < variables; ++var) hidden[var] = random() % 2 == 0;
+  return random3CnfWhere(variables, ratio, random, [&](const std::vector<Lit>& clause) {
+    return std::ranges::any_of(clause, [&](Lit literal) { return hidden[literal.var()] != literal.sign(); });
+  });
+}
+
+GM pigeonHoleBesideGrid(int holes, int width, int height) {
+  GM gm = independentSets(width, height);
+  const int first = isize(gm.variables);
+  const int pigeons = holes + 1;
+  for (int i = 0; i < pigeons * pigeons; ++i) gm.addFunction(Function::uniform(gm.addVariable(2)));
+  const auto sits = [&](int pigeon, int hole) { return Lit(first + pigeon * pigeons + hole); };
+  for (int pigeon = 0; pigeon < pigeons; ++pigeon) {
+    std::vector<Lit> somewhere;
+    for (int hole = 0; hole < pigeons; ++hole) {
+      somewhere.push_back(sits(pigeon, hole));
+      const Lit closed(hole * width * height / pigeons);
+      addClause(gm, {~closed, ~sits(pigeon, hole)});
+      for (int other = 0; other < pigeon; ++other) addClause(gm, {~sits(pigeon, hole), ~sits(other, hole)});
+    }
+    addClause(gm, somewhere);
+  }
+  return gm;
+}
 
 GM independentSets(int width, int height) {
   GM gm = coinFlips(width * height);

@@ -24,6 +24,17 @@ GM randomClauses(int variables, double ratio, int arity, unsigned seed);
 /// 10^-u for u uniform in [0, 4]: weights far apart, as in many weighted counting problems.
 GM weightedIndependentSets(int width, int height, double low, double high, unsigned seed, bool rare = false);
 
+// Models whose time goes into the SAT solver. Each is satisfiable, and `seed` fixes it.
+
+/// `ratio` times `variables` clauses of three distinct variables, each with a random sign.
+GM random3Cnf(int variables, double ratio, unsigned seed);
+/// The same, but every clause is drawn again until a hidden assignment satisfies it.
+GM plantedRandom3Cnf(int variables, double ratio, unsigned seed);
+/// The independent sets of a grid, and `holes + 1` pigeons, each in one of `holes + 1` holes, no two in one.
+/// Hole k is closed while cell k x width x height / (holes + 1) of the grid is true. So every one of those
+/// cells is false, and each is hard to prove so: a pigeon would be left without a hole.
+GM pigeonHoleBesideGrid(int holes, int width, int height);
+
 /// log10 of the number of models, by methods that have nothing to do with the solver's.
 double log10IndependentSets(int width, int height);
 double log10DominoTilings(int even_side);

@@ -156,7 +156,7 @@ void Driver::answerBySampling(GM& gm, UAI2010Parameters& parameters, std::ostrea
 Deadline Driver::deadlineFor(double share) const {
   // Writing the answer and ending the process take a little too.
   const double margin = std::min(0.5, 0.1 + 0.05 * static_cast<double>(budget_seconds));
-  return Deadline::atProcessSeconds(share * (static_cast<double>(budget_seconds) - margin));
+  return Deadline::atProcessSeconds(started_ + share * (static_cast<double>(budget_seconds) - margin));
 }
 
 void Driver::giveUp(const std::string& step) const {

@@ -66,6 +66,7 @@ class Driver {
   void answerBySampling(GM& gm, UAI2010Parameters& parameters, std::ostream& out);
 
   Timer timer_;
+  double started_ = Deadline::processSecondsNow();  ///< Where the budget of a run begins.
 };
 
 /// Writes the usage text and ends the process with status 1.

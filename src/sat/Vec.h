@@ -22,6 +22,7 @@ class vec {
   const T& operator[](int index) const { return data_[index]; }
   const T& last() const { return data_.back(); }
   T* data() { return data_.data(); }
+  const T* data() const { return data_.data(); }
   auto begin() { return data_.begin(); }
   auto end() { return data_.end(); }
   auto begin() const { return data_.begin(); }

@@ -22,9 +22,9 @@ class Deadline {
     return deadline;
   }
   /// `seconds` of CPU time from now.
-  static Deadline in(double seconds) {
-    return atProcessSeconds(static_cast<double>(std::clock()) / CLOCKS_PER_SEC + seconds);
-  }
+  static Deadline in(double seconds) { return atProcessSeconds(processSecondsNow() + seconds); }
+  /// The CPU time that the process has used so far.
+  static double processSecondsNow() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
   bool isSet() const { return limit_ != kNever; }
   /// The CPU seconds from the start of the process.

@@ -1,5 +1,7 @@
 #include "sat/cdcl/PrefixSolver.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <numeric>
 
 #include "support/Containers.h"
@@ -8,34 +10,62 @@ namespace skeinwalk {
 namespace {
 
 constexpr int kRepairConflicts = 50;
-/// The usual limit of a third of the problem clauses would have a small formula forget all the time.
-constexpr double kFewestLearntsKept = 2000;
+constexpr int kKnownModels = 32;
+/// A search for a model that many unseen literals steer gets this restart budget. On the hard models that
+/// need it most, such a model is often far off, and a test per literal comes cheaper than an unbounded look.
+constexpr int kSteeringRestarts = 3;
 
 }  // namespace
 
 PrefixSolver::PrefixSolver(const std::function<void(Solver&)>& load, const Deadline& deadline) {
+  {
+    Solver loaded;
+    loaded.collecting = true;
+    load(loaded);
+    loadFrom(loaded);
+  }
   solver_.deadline = deadline;
-  load(solver_);
-  solver_.remove_satisfied_clauses = false;  // `occurrences_` points at them.
+  solver_.remove_satisfied_clauses = false;  // `occurrences_` counts on them.
   solver_.sign_mode = Solver::kByPolarity;
-  solver_.learnt_limit_factor += kFewestLearntsKept / std::max(solver_.clauses.size(), 1);
   indexOccurrences();
   searchAfresh(kNoLimit);
 }
 
+void PrefixSolver::loadFrom(const Solver& loaded) {
+  // Each variable stays itself. Merging the two variables of a two-valued one halves the solver, but it also
+  // turns the first search of some models towards a core that takes exponential time to refute.
+  const ClauseArena& arena = loaded.arena;
+  inner_of_.clear();
+  for (int var = 0; var < loaded.variableCount(); ++var) inner_of_.push_back(Lit(solver_.newVar()));
+  vec<Lit> literals;
+  const auto add = [&](const auto& clause) {
+    literals.clear();
+    for (const Lit literal : clause) literals.push(inner(literal));
+    solver_.addClause(literals);
+  };
+  if (!loaded.ok) add(std::vector<Lit>());
+  for (const Lit fact : loaded.trail) add(std::vector<Lit>{fact});
+  for (const CRef cref : loaded.clauses) add(arena[cref]);
+}
+
 void PrefixSolver::indexOccurrences() {
   first_occurrence_.assign(2 * solver_.variableCount() + 1, 0);
-  for (const Clause::Owner& clause : solver_.clauses) {
-    for (const Lit literal : *clause) ++first_occurrence_[literal.toInt()];
+  for (const CRef cref : solver_.clauses) {
+    for (const Lit literal : solver_.arena[cref]) ++first_occurrence_[literal.toInt()];
   }
   std::partial_sum(first_occurrence_.begin(), first_occurrence_.end(), first_occurrence_.begin());
   occurrences_.resize(first_occurrence_.back());
-  for (const Clause::Owner& clause : solver_.clauses) {
-    for (const Lit literal : *clause) occurrences_[--first_occurrence_[literal.toInt()]] = clause.get();
+  for (int index = 0; index < solver_.clauses.size(); ++index) {
+    for (const Lit literal : solver_.arena[solver_.clauses[index]]) {
+      occurrences_[--first_occurrence_[literal.toInt()]] = index;
+    }
   }
 }
 
-void PrefixSolver::push(Lit literal) {
+void PrefixSolver::pushInner(Lit literal) {
+  for (KnownModel& model : known_) {
+    if (model.agreed == prefix().size() && model.has(literal)) ++model.agreed;
+  }
   // After both values of a variable have been tested, the one that is taken may be the earlier one.
   if (can_revert_ && !witnessHas(literal) && contains(changes_, ~literal)) {
     for (const Lit change : changes_) giveWitness(~change);
@@ -45,10 +75,27 @@ void PrefixSolver::push(Lit literal) {
   prefix().push(literal);
 }
 
+void PrefixSolver::rememberWitness() {
+  if (isize(known_) < kKnownModels) known_.emplace_back();
+  KnownModel& model = known_[next_known_];
+  next_known_ = (next_known_ + 1) % kKnownModels;
+  model.negative.assign((solver_.variableCount() + 63) / 64, 0);
+  for (int var = 0; var < solver_.variableCount(); ++var) {
+    if (!witnessHas(Lit(var))) model.negative[var >> 6] |= std::uint64_t{1} << (var & 63);
+  }
+  model.agreed = agreed_;
+}
+
+bool PrefixSolver::someKnownModelHas(Lit literal) const {
+  return std::ranges::any_of(
+      known_, [&](const KnownModel& model) { return model.agreed == prefix().size() && model.has(literal); });
+}
+
 void PrefixSolver::shrinkTo(int length) {
   prefix().shrinkTo(length);
   solver_.cancelUntil(length);
   agreed_ = std::min(agreed_, length);
+  for (KnownModel& model : known_) model.agreed = std::min(model.agreed, length);
 }
 
 bool PrefixSolver::allows(Lit literal) {
@@ -57,10 +104,11 @@ bool PrefixSolver::allows(Lit literal) {
   return status == l_True;
 }
 
-lbool PrefixSolver::test(Lit literal, int max_restarts) {
+lbool PrefixSolver::testInner(Lit literal, int max_restarts) {
   if (!isSatisfiable() || solver_.value(literal) == l_False) return l_False;
   const bool had_prefix = agreed_ == prefix().size();
   if (had_prefix && witnessHas(literal)) return l_True;
+  if (someKnownModelHas(literal)) return l_True;
 
   prefix().push(literal);
   // Without a witness, a repair would have nothing to mend.
@@ -69,6 +117,7 @@ lbool PrefixSolver::test(Lit literal, int max_restarts) {
   if (status == l_True) {
     agreed_ = prefix().size();
     can_revert_ = had_prefix;
+    rememberWitness();
   }
   pop();
   return status;
@@ -107,7 +156,8 @@ Lit PrefixSolver::nextRepair(Cursor& cursor) const {
     if (!witnessHas(lost)) continue;
     const int first = first_occurrence_[lost.toInt()];
     while (first + cursor.occurrence < first_occurrence_[lost.toInt() + 1]) {
-      const Lit mend = literalToMend(*occurrences_[first + cursor.occurrence++]);
+      const int index = occurrences_[first + cursor.occurrence++];
+      const Lit mend = literalToMend(solver_.arena[solver_.clauses[index]]);
       if (mend != lit_Undef) return mend;
     }
   }
@@ -137,45 +187,62 @@ lbool PrefixSolver::searchAfresh(int max_restarts) {
   return status;
 }
 
-/// Has the next search decide the other variables first, and as true. It leaves no witness until then.
-void PrefixSolver::steerAwayFrom(const std::vector<bool>& seen) {
+/// Has the next search decide first the variables of wanted literals not yet seen, and towards them. It
+/// leaves no witness until then.
+void PrefixSolver::steerAwayFrom(const std::vector<bool>& seen, const std::vector<bool>& wanted) {
   witnessed_ = false;
-  for (int var = 0; var < isize(seen); ++var) {
-    giveWitness(Lit(var, seen[var]));
-    if (!seen[var]) solver_.bumpVariable(var);
+  for (int var = 0; var < solver_.variableCount(); ++var) {
+    for (const Lit literal : {Lit(var), Lit(var, true)}) {
+      if (!wanted[literal.toInt()] || seen[literal.toInt()]) continue;
+      giveWitness(literal);
+      solver_.bumpVariable(var);
+      break;
+    }
   }
 }
 
 std::vector<bool> PrefixSolver::possiblyTrue() {
   ensure(prefix().empty(), "prefix().empty()");
-  const int count = solver_.variableCount();
-  std::vector<bool> seen(count);
-  if (!isSatisfiable()) return seen;
+  const int count = isize(inner_of_);
+  std::vector<bool> possible(count);
+  if (!isSatisfiable()) return possible;
+  // Per literal of the solver inside.
+  std::vector<bool> wanted(2 * solver_.variableCount());
+  for (int var = 0; var < count; ++var) wanted[inner(Lit(var)).toInt()] = true;
+  std::vector<bool> seen(wanted.size());
   const auto harvest = [&] {
     int gained = 0;
-    for (int var = 0; var < count; ++var) {
-      if (seen[var] || !witnessHas(Lit(var))) continue;
-      seen[var] = true;
-      ++gained;
+    for (int var = 0; var < solver_.variableCount(); ++var) {
+      const Lit literal(var, !witnessHas(Lit(var)));
+      if (!witnessed_ || seen[literal.toInt()]) continue;
+      seen[literal.toInt()] = true;
+      gained += static_cast<int>(wanted[literal.toInt()]);
     }
     return gained;
   };
-  // A model proves every variable that it makes true. While whole models, steered towards the variables
-  // not yet seen, still prove many, they are cheaper than one repair per variable.
+  // A model proves every literal that it makes true. While whole models, steered towards the literals not yet
+  // seen, still prove many, they are cheaper than one repair per literal.
   while (harvest() > count / 64) {
-    steerAwayFrom(seen);
-    if (searchAfresh(kNoLimit) == l_Undef) break;
+    const vec<char> witness = solver_.polarity;
+    steerAwayFrom(seen, wanted);
+    if (searchAfresh(kSteeringRestarts) != l_True) {
+      solver_.polarity = witness;
+      witnessed_ = true;
+      break;
+    }
   }
-  for (int var = 0; var < count; ++var) {
-    if (seen[var]) continue;
-    const lbool status = test(Lit(var), kNoLimit);
+  for (int code = 0; code < isize(wanted); ++code) {
+    if (!wanted[code] || seen[code]) continue;
+    const Lit literal = Lit(code / 2, code % 2 != 0);
+    const lbool status = testInner(literal, kNoLimit);
     // Once the deadline has passed, what is undecided stays possible.
-    seen[var] = status != l_False;
+    seen[code] = status != l_False;
     if (status != l_True) continue;
-    for (const Lit change : changes_) seen[change.var()] = seen[change.var()] || !change.sign();
+    for (const Lit change : changes_) seen[change.toInt()] = true;
   }
   can_revert_ = false;
-  return seen;
+  for (int var = 0; var < count; ++var) possible[var] = seen[inner(Lit(var)).toInt()];
+  return possible;
 }
 
 }  // namespace skeinwalk

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <vector>
@@ -16,11 +17,16 @@ namespace skeinwalk {
 /// needs no search. For any other it *repairs* the witness: it decides only literals of clauses that the
 /// changes so far have broken, and all other variables keep their values. Conflicts are learnt from as usual,
 /// and a repair that meets too many is handed to the ordinary search.
+///
+/// The solver inside holds one variable for each class of variables that the clauses make equal or opposite
+/// through a pair x | y, -x | -y, as the two values of a two-valued variable are. So it decides, propagates
+/// and learns on half as many variables there. Every literal asked about is translated first.
 class PrefixSolver {
  public:
   static constexpr int kNoLimit = std::numeric_limits<int>::max() - 1;
 
-  /// `load` fills the solver. Finds the first witness, however long that takes, unless `deadline` passes.
+  /// `load` fills the solver with variables and clauses. Finds the first witness, however long that takes,
+  /// unless `deadline` passes.
   explicit PrefixSolver(const std::function<void(Solver&)>& load, const Deadline& deadline = {});
 
   /// False only when that is proven.
@@ -29,12 +35,12 @@ class PrefixSolver {
   bool interrupted() const { return solver_.interrupted(); }
 
   /// The prefix need not be consistent.
-  void push(Lit literal);
+  void push(Lit literal) { pushInner(inner(literal)); }
   void pop() { shrinkTo(prefix().size() - 1); }
   void clear() { shrinkTo(0); }
 
   /// `l_Undef` when the restart budget runs out or the deadline passes.
-  lbool test(Lit literal, int max_restarts);
+  lbool test(Lit literal, int max_restarts) { return testInner(inner(literal), max_restarts); }
   /// For a solver whose deadline never comes.
   bool allows(Lit literal);
 
@@ -43,6 +49,15 @@ class PrefixSolver {
   std::vector<bool> possiblyTrue();
 
  private:
+  /// A model found before, with how many leading literals of the prefix it has.
+  struct KnownModel {
+    std::vector<std::uint64_t> negative;  ///< One bit per variable: false in the model.
+    int agreed = 0;
+    bool has(Lit literal) const {
+      return (negative[literal.var() >> 6] >> (literal.var() & 63) & 1) == literal.sign();
+    }
+  };
+
   /// How far the search for a broken clause has come: a trail position, and a place among the occurrences of
   /// that literal's negation.
   struct Cursor {
@@ -50,7 +65,17 @@ class PrefixSolver {
     int occurrence = 0;
   };
 
+  /// Fills `solver_` with the clauses of `loaded`, which has neither watched nor propagated them.
+  void loadFrom(const Solver& loaded);
+  Lit inner(Lit literal) const {
+    const Lit own = inner_of_[literal.var()];
+    return literal.sign() ? ~own : own;
+  }
+  void pushInner(Lit literal);
+  lbool testInner(Lit literal, int max_restarts);
+
   vec<Lit>& prefix() { return solver_.assumptions; }
+  const vec<Lit>& prefix() const { return solver_.assumptions; }
   void shrinkTo(int length);
   void indexOccurrences();
 
@@ -61,19 +86,27 @@ class PrefixSolver {
   void giveWitness(Lit literal) { solver_.polarity[literal.var()] = static_cast<char>(literal.sign()); }
   void adopt(Lit literal);
 
+  void rememberWitness();
+  /// Along with the whole prefix.
+  bool someKnownModelHas(Lit literal) const;
+
   lbool repair();
   Lit nextRepair(Cursor& cursor) const;
   Lit literalToMend(const Clause& clause) const;
   lbool searchAfresh(int max_restarts);
-  void steerAwayFrom(const std::vector<bool>& seen);
+  void steerAwayFrom(const std::vector<bool>& seen, const std::vector<bool>& wanted);
 
   Solver solver_;
-  bool witnessed_ = false;  ///< Whether some search has found a model yet.
+  std::vector<Lit> inner_of_;  ///< Per variable as loaded, the literal of `solver_` that stands for it.
+  bool witnessed_ = false;     ///< Whether some search has found a model yet.
   std::vector<int> first_occurrence_;  ///< Per literal, where its clauses start in `occurrences_`.
-  std::vector<const Clause*> occurrences_;
-  int agreed_ = 0;            ///< How many leading literals of the prefix the witness is known to have.
-  std::vector<Lit> changes_;  ///< What the last search gave the witness.
-  bool can_revert_ = false;   ///< Whether the witness before those changes had the present prefix too.
+  std::vector<int> occurrences_;  ///< Places in the solver's list of problem clauses, which never changes.
+  int agreed_ = 0;                ///< How many leading literals of the prefix the witness is known to have.
+  std::vector<Lit> changes_;      ///< What the last search gave the witness.
+  bool can_revert_ = false;       ///< Whether the witness before those changes had the present prefix too.
+  /// The latest witnesses. A literal that one of them has along with the whole prefix needs no search either.
+  std::vector<KnownModel> known_;
+  int next_known_ = 0;  ///< The slot of `known_` to fill next.
 };
 
 }  // namespace skeinwalk

@@ -4,60 +4,79 @@
 
 namespace skeinwalk {
 
-void Solver::uncheckedEnqueue(Lit p, Clause* from) {
-  ensure(value(p) == l_Undef, "value(p) == l_Undef");
-  assignment[p.var()] = lbool(!p.sign());
-  level[p.var()] = decisionLevel();
-  reason[p.var()] = from;
-  trail.push(p);
-}
-
-Clause* Solver::propagate() {
+CRef Solver::propagate() {
   const int first = propagation_head;
-  Clause* falsified = nullptr;
-  while (falsified == nullptr && propagation_head < trail.size()) {
+  CRef falsified = kNoClause;
+  while (falsified == kNoClause && propagation_head < trail.size()) {
     falsified = visitWatches(trail[propagation_head++]);
   }
   propagation_count += propagation_head - first;
   simplify_budget -= propagation_head - first;
-  propagation_head = trail.size();
+  if (falsified != kNoClause) propagation_head = trail.size();
   return falsified;
 }
 
-/// Visits the clauses that watch the negation of `p`, which has just become false. Gives one that is
-/// falsified.
-Clause* Solver::visitWatches(Lit p) {
-  vec<Clause*>& list = watches[p.toInt()];
-  Clause* falsified = nullptr;
-  auto kept = list.begin();
-  for (Clause* const watcher : list) {
-    if (falsified == nullptr) {
-      Clause& clause = *watcher;
-      if (clause[0] == ~p) std::swap(clause[0], clause[1]);
-      if (const lbool other = value(clause[0]); other != l_True) {
-        if (moveWatch(clause)) continue;
-        if (other == l_False) {
-          falsified = watcher;
-        } else {
-          uncheckedEnqueue(clause[0], watcher);
-        }
-      }
+/// Visits the clauses that watch the negation of `p`, which has just become false: first the two-literal
+/// ones, which live in their watch lists, then the longer ones, each of which is read only when its blocker
+/// does not already satisfy it. Gives a clause that is falsified.
+CRef Solver::visitWatches(Lit p) {
+  const lbool* const values = literal_values.data();
+  const auto value = [values](Lit literal) { return values[literal.toInt()]; };
+  for (const Watcher& binary : binary_watches[p.toInt()]) {
+    const lbool other = value(binary.blocker);
+    if (other == l_True) continue;
+    if (other == l_False) return binary.clause;
+    uncheckedEnqueue(binary.blocker, binary.clause);
+  }
+
+  vec<Watcher>& list = watches[p.toInt()];
+  const Lit false_lit = ~p;
+  Watcher* kept = list.data();
+  Watcher* const end = kept + list.size();
+  CRef falsified = kNoClause;
+  for (Watcher* next = kept; next != end;) {
+    if (value(next->blocker) == l_True) {
+      *kept++ = *next++;
+      continue;
     }
-    *kept++ = watcher;
-  }
-  list.shrink(static_cast<int>(list.end() - kept));
-  return falsified;
-}
+    const CRef cref = next->clause;
+    Clause& clause = arena[cref];
+    ++next;
+    if (clause[0] == false_lit) {
+      clause[0] = clause[1];
+      clause[1] = false_lit;
+    }
+    const Lit first = clause[0];
+    const lbool first_value = value(first);
+    if (first_value == l_True) {
+      *kept++ = {cref, first};
+      continue;
+    }
 
-/// Replaces the false second literal by a later one that is not false, if there is one.
-bool Solver::moveWatch(Clause& clause) {
-  for (int k = 2; k < clause.size(); ++k) {
-    if (value(clause[k]) == l_False) continue;
-    std::swap(clause[1], clause[k]);
-    watches[(~clause[1]).toInt()].push(&clause);
-    return true;
+    // Another literal that is not false takes the place of the false one.
+    Lit* const literals = clause.begin();
+    const int size = clause.size();
+    bool moved = false;
+    for (int k = 2; k < size; ++k) {
+      if (value(literals[k]) == l_False) continue;
+      literals[1] = literals[k];
+      literals[k] = false_lit;
+      watches[(~literals[1]).toInt()].push({cref, first});
+      moved = true;
+      break;
+    }
+    if (moved) continue;
+
+    *kept++ = {cref, first};
+    if (first_value == l_False) {
+      falsified = cref;
+      while (next != end) *kept++ = *next++;
+    } else {
+      uncheckedEnqueue(first, cref);
+    }
   }
-  return false;
+  list.shrink(static_cast<int>(end - kept));
+  return falsified;
 }
 
 void Solver::cancelUntil(int target_level) {
@@ -66,6 +85,8 @@ void Solver::cancelUntil(int target_level) {
   for (int i = trail.size() - 1; i >= propagation_head; --i) {
     const int var = trail[i].var();
     assignment[var] = l_Undef;
+    literal_values[2 * var] = l_Undef;
+    literal_values[2 * var + 1] = l_Undef;
     if (!decision_heap.inHeap(var) && decision_flags[var] != 0) decision_heap.insert(var);
   }
   trail.shrinkTo(propagation_head);

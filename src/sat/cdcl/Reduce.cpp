@@ -1,45 +1,78 @@
-// Keeping the clause database small.
+// Keeping the clause database small, and its arena compact.
 
 #include "sat/cdcl/Alg.h"
 #include "sat/cdcl/Solver.h"
 
 namespace skeinwalk {
-namespace {
-
-/// The least useful first. Two-literal clauses, which are always kept, gather at the end.
-bool reduceDB_lt(const Clause::Owner& x, const Clause::Owner& y) {
-  return x->size() > 2 && (y->size() == 2 || x->activity() < y->activity());
-}
-
-void dropEmptyOwners(vec<Clause::Owner>& list) {
-  list.removeIf([](const Clause::Owner& clause) { return clause == nullptr; });
-}
-
-}  // namespace
 
 void Solver::bumpClause(Clause& clause) {
   clause.setActivity(clause.activity() + clause_increment);
   if (clause.activity() > 1e20) {
-    for (const Clause::Owner& each : learnt_clauses) each->setActivity(each->activity() * 1e-20);
+    for (const CRef each : learnt_clauses) arena[each].setActivity(arena[each].activity() * 1e-20);
     clause_increment *= 1e-20;
   }
 }
 
-bool Solver::isLocked(const Clause& clause) const {
-  return reason[clause[0].var()] == &clause && value(clause[0]) == l_True;
-}
-
-void Solver::removeClause(Clause::Owner& clause) {
-  detachClause(*clause);
-  if (isLocked(*clause)) reason[(*clause)[0].var()] = nullptr;
-  clause.reset();
-}
-
-void Solver::removeSatisfied(vec<Clause::Owner>& list) {
-  for (Clause::Owner& clause : list) {
-    if (satisfied(*clause)) removeClause(clause);
+/// Whether the clause is the reason of a literal that is true. Only a clause's first literal can be, but for
+/// a two-literal clause, whose watch lists do not reorder it, that may be either.
+bool Solver::isLocked(CRef cref) const {
+  const Clause& clause = arena[cref];
+  const int candidates = clause.size() == 2 ? 2 : 1;
+  for (int i = 0; i < candidates; ++i) {
+    const Lit implied = clause[i];
+    if (reasonOf(implied.var()) == cref && value(implied) == l_True) return true;
   }
-  dropEmptyOwners(list);
+  return false;
+}
+
+/// The clause's watchers go at the next `dropRemovedWatchers`, its words at the next compaction.
+void Solver::removeClause(CRef cref) {
+  Clause& clause = arena[cref];
+  for (int i = 0; i < 2; ++i) {
+    if (reasonOf(clause[i].var()) == cref) var_data[clause[i].var()].reason = kNoClause;
+  }
+  (clause.learnt() ? learnt_literals : clauses_literals) -= clause.size();
+  arena.remove(cref);
+  watchers_removed = true;
+}
+
+void Solver::removeSatisfied(vec<CRef>& list) {
+  list.removeIf([&](CRef cref) {
+    if (!satisfied(arena[cref])) return false;
+    removeClause(cref);
+    return true;
+  });
+}
+
+void Solver::dropRemovedWatchers() {
+  if (!watchers_removed) return;
+  for (vec<vec<Watcher>>* lists : {&watches, &binary_watches}) {
+    for (vec<Watcher>& list : *lists) {
+      list.removeIf([&](const Watcher& watcher) { return arena[watcher.clause].removed(); });
+    }
+  }
+  watchers_removed = false;
+}
+
+/// Moves every clause that is not removed to a fresh arena, in the order of the lists, and follows them there
+/// from the lists, the watchers and the reasons.
+void Solver::collectGarbage() {
+  dropRemovedWatchers();
+  ClauseArena moved;
+  moved.reserve(arena.size() - arena.wasted());
+  for (vec<CRef>* list : {&clauses, &learnt_clauses}) {
+    for (CRef& cref : *list) cref = arena.moveTo(moved, cref);
+  }
+  for (vec<vec<Watcher>>* lists : {&watches, &binary_watches}) {
+    for (vec<Watcher>& list : *lists) {
+      for (Watcher& watcher : list) watcher.clause = arena.moveTo(moved, watcher.clause);
+    }
+  }
+  for (const Lit p : trail) {
+    CRef& reason = var_data[p.var()].reason;
+    if (reason != kNoClause) reason = arena.moveTo(moved, reason);
+  }
+  arena = std::move(moved);
 }
 
 /// Deletes the less active half of the learnt clauses, and any other whose activity is negligible.
@@ -47,22 +80,31 @@ void Solver::reduceDB() {
   const int count = learnt_clauses.size();
   if (count == 0) return;
   const double negligible = clause_increment / count;
+  // The least useful first. Two-literal clauses, which are always kept, gather at the end.
+  const auto reduceDB_lt = [&](CRef x, CRef y) {
+    return arena[x].size() > 2 && (arena[y].size() == 2 || arena[x].activity() < arena[y].activity());
+  };
   sort(learnt_clauses.data(), count, reduceDB_lt);
   for (int i = 0; i < count; ++i) {
-    Clause::Owner& clause = learnt_clauses[i];
-    const bool expendable = i < count / 2 || clause->activity() < negligible;
-    if (expendable && clause->size() > 2 && !isLocked(*clause)) removeClause(clause);
+    const CRef cref = learnt_clauses[i];
+    const Clause& clause = arena[cref];
+    const bool expendable = i < count / 2 || clause.activity() < negligible;
+    if (expendable && clause.size() > 2 && !isLocked(cref)) removeClause(cref);
   }
-  dropEmptyOwners(learnt_clauses);
+  learnt_clauses.removeIf([&](CRef cref) { return arena[cref].removed(); });
+  dropRemovedWatchers();
+  if (arena.wastesMuch()) collectGarbage();
 }
 
 bool Solver::simplify() {
   ensure(decisionLevel() == 0, "decisionLevel() == 0");
-  ok = ok && propagate() == nullptr;
+  ok = ok && propagate() == kNoClause;
   if (!ok || trail.size() == simplify_assigns || simplify_budget > 0) return ok;
 
   removeSatisfied(learnt_clauses);
   if (remove_satisfied_clauses) removeSatisfied(clauses);
+  dropRemovedWatchers();
+  if (arena.wastesMuch()) collectGarbage();
   decision_heap.filter([&](int var) { return isOpenDecision(var); });
   simplify_assigns = trail.size();
   simplify_budget = static_cast<std::int64_t>(clauses_literals + learnt_literals);

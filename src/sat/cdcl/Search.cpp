@@ -47,7 +47,7 @@ lbool Solver::searchWith(int nof_conflicts, int nof_learnts, const DecisionSourc
       cancelUntil(0);
       return l_Undef;
     }
-    if (Clause* falsified = propagate(); falsified != nullptr) {
+    if (const CRef falsified = propagate(); falsified != kNoClause) {
       ++conflict_count;
       ++conflicts;
       ok = decisionLevel() > 0;
@@ -67,19 +67,17 @@ lbool Solver::searchWith(int nof_conflicts, int nof_learnts, const DecisionSourc
   return status;
 }
 
-void Solver::learnFrom(Clause* confl) {
+void Solver::learnFrom(CRef confl) {
   int backjump_level = 0;
   learnt_clause.clear();
   analyze(confl, learnt_clause, backjump_level);
   cancelUntil(backjump_level);
   ensure(value(learnt_clause[0]) == l_Undef, "value(learnt_clause[0]) == l_Undef");
 
-  Clause* cause = nullptr;
+  CRef cause = kNoClause;
   if (learnt_clause.size() > 1) {
-    learnt_clauses.push(Clause_new(learnt_clause, true));
-    cause = learnt_clauses.last().get();
-    attachClause(*cause);
-    bumpClause(*cause);
+    cause = addToDatabase(learnt_clause, true);
+    bumpClause(arena[cause]);
   }
   uncheckedEnqueue(learnt_clause[0], cause);
   variable_increment *= variable_activity_decay;

@@ -11,9 +11,10 @@ namespace skeinwalk {
 int Solver::newVar(bool negative_first, bool decision) {
   const int var = variableCount();
   watches.growTo(2 * var + 2);
+  binary_watches.growTo(2 * var + 2);
   assignment.push(l_Undef);
-  reason.push(nullptr);
-  level.push(-1);
+  literal_values.growTo(2 * var + 2);
+  var_data.push({});
   activity.push(0);
   seen_flags.push(0);
   polarity.push(static_cast<char>(negative_first));
@@ -42,25 +43,29 @@ bool Solver::addClause(vec<Lit>& ps) {
   } else if (ps.size() == 1) {
     ensure(value(ps[0]) == l_Undef, "value(ps[0]) == l_Undef");
     uncheckedEnqueue(ps[0]);
-    ok = propagate() == nullptr;
+    ok = collecting || propagate() == kNoClause;
+  } else if (collecting) {
+    clauses.push(arena.allocate(ps, false));
   } else {
-    clauses.push(Clause_new(ps, false));
-    attachClause(*clauses.last());
+    addToDatabase(ps, false);
   }
   return ok;
 }
 
-void Solver::attachClause(Clause& clause) {
-  ensure(clause.size() > 1, "c.size() > 1");
-  watches[(~clause[0]).toInt()].push(&clause);
-  watches[(~clause[1]).toInt()].push(&clause);
-  (clause.learnt() ? learnt_literals : clauses_literals) += clause.size();
+CRef Solver::addToDatabase(const vec<Lit>& lits, bool learnt) {
+  const CRef cref = arena.allocate(lits, learnt);
+  (learnt ? learnt_clauses : clauses).push(cref);
+  attachClause(cref);
+  return cref;
 }
 
-void Solver::detachClause(Clause& clause) {
-  remove(watches[(~clause[0]).toInt()], &clause, "find(watches[toInt(~c[0])], &c)");
-  remove(watches[(~clause[1]).toInt()], &clause, "find(watches[toInt(~c[1])], &c)");
-  (clause.learnt() ? learnt_literals : clauses_literals) -= clause.size();
+void Solver::attachClause(CRef cref) {
+  const Clause& clause = arena[cref];
+  ensure(clause.size() > 1, "c.size() > 1");
+  vec<vec<Watcher>>& lists = clause.size() == 2 ? binary_watches : watches;
+  lists[(~clause[0]).toInt()].push({cref, clause[1]});
+  lists[(~clause[1]).toInt()].push({cref, clause[0]});
+  (clause.learnt() ? learnt_literals : clauses_literals) += clause.size();
 }
 
 bool Solver::satisfied(const Clause& clause) const {
@@ -70,8 +75,8 @@ bool Solver::satisfied(const Clause& clause) const {
 void Solver::verifyModel() const {
   ensure(model.size() == variableCount(), "model.size() == variableCount()");
   bool failed = false;
-  for (const Clause::Owner& clause : clauses) {
-    const Clause& literals = *clause;
+  for (const CRef cref : clauses) {
+    const Clause& literals = arena[cref];
     if (std::ranges::any_of(literals, [&](Lit p) { return (model[p.var()] ^ p.sign()) == l_True; })) continue;
     failed = true;
     // As the statistics do: standard output is flushed before each write, standard error after it.
@@ -91,7 +96,7 @@ void Solver::verifyModel() const {
 
 void Solver::checkLiteralCount() const {
   std::uint64_t count = 0;
-  for (const Clause::Owner& clause : clauses) count += clause->size();
+  for (const CRef cref : clauses) count += arena[cref].size();
   if (count != clauses_literals) {
     std::cerr << "literal count: " << clauses_literals << ", real value = " << count << '\n';
   }

@@ -112,25 +112,34 @@ class Solver {
   using SearchPass = lbool (Solver::*)(int nof_conflicts, int nof_learnts);
 
   int decisionLevel() const { return level_starts.size(); }
-  lbool value(Lit literal) const { return assignment[literal.var()] ^ literal.sign(); }
+  lbool value(Lit literal) const { return literal_values[literal.toInt()]; }
   bool isOpenDecision(int var) const { return assignment[var] == l_Undef && decision_flags[var] != 0; }
+  int levelOf(int var) const { return var_data[var].level; }
+  CRef reasonOf(int var) const { return var_data[var].reason; }
 
   // Solver.cpp
-  void attachClause(Clause& clause);
-  void detachClause(Clause& clause);
+  /// Allocates, lists and attaches a clause of two or more literals.
+  CRef addToDatabase(const vec<Lit>& lits, bool learnt);
+  void attachClause(CRef cref);
 
   // Propagate.cpp
-  void uncheckedEnqueue(Lit p, Clause* from = nullptr);
-  Clause* propagate();
-  Clause* visitWatches(Lit p);
-  bool moveWatch(Clause& clause);
+  void uncheckedEnqueue(Lit p, CRef from = kNoClause) {
+    ensure(value(p) == l_Undef, "value(p) == l_Undef");
+    assignment[p.var()] = lbool(!p.sign());
+    literal_values[p.toInt()] = l_True;
+    literal_values[(~p).toInt()] = l_False;
+    var_data[p.var()] = {from, decisionLevel()};
+    trail.push(p);
+  }
+  CRef propagate();
+  CRef visitWatches(Lit p);
   void cancelUntil(int target_level);
 
   // Analyze.cpp
-  void analyze(Clause* confl, vec<Lit>& out_learnt, int& out_btlevel);
-  int resolveWith(Clause& clause, int first, vec<Lit>& out_learnt);
+  void analyze(CRef confl, vec<Lit>& out_learnt, int& out_btlevel);
+  int resolveWith(CRef cref, int pivot, vec<Lit>& out_learnt);
   void minimize(vec<Lit>& learnt);
-  bool needsLook(Lit literal) const { return seen_flags[literal.var()] == 0 && level[literal.var()] > 0; }
+  bool needsLook(Lit literal) const { return seen_flags[literal.var()] == 0 && levelOf(literal.var()) > 0; }
   bool litRedundant(Lit p, std::uint32_t abstraction);
   void analyzeFinal(Lit p, vec<Lit>& out);
 
@@ -142,30 +151,45 @@ class Solver {
 
   // Reduce.cpp
   void bumpClause(Clause& clause);
-  bool isLocked(const Clause& clause) const;
-  void removeClause(Clause::Owner& clause);
-  void removeSatisfied(vec<Clause::Owner>& list);
+  bool isLocked(CRef cref) const;
+  void removeClause(CRef cref);
+  void removeSatisfied(vec<CRef>& list);
   void reduceDB();
+  void dropRemovedWatchers();
+  void collectGarbage();
 
   // Search.cpp
   lbool searchWith(int nof_conflicts, int nof_learnts, const DecisionSource& decide);
   lbool search(int nof_conflicts, int nof_learnts);
   lbool search_sample(int nof_conflicts, int nof_learnts);
   lbool search_static_ordering(int nof_conflicts, int nof_learnts);
-  void learnFrom(Clause* confl);
+  void learnFrom(CRef confl);
   lbool decideNext(const DecisionSource& decide);
   lbool runPasses(SearchPass pass, int max_restarts, const vec<Lit>& assumed);
   bool solveCompletely(SearchPass pass, const vec<Lit>& assumed);
   void printPassStatistics(double nof_learnts) const;
 
+  /// What a variable's assignment rests on.
+  struct VarData {
+    CRef reason = kNoClause;  ///< None for decisions, assumptions and facts of level 0.
+    int level = -1;
+  };
+
   bool ok = true;
-  vec<Clause::Owner> clauses;
-  vec<Clause::Owner> learnt_clauses;
-  vec<vec<Clause*>> watches;  ///< Per literal: the clauses to visit when it becomes true.
+  /// Clauses are only listed, and facts only assigned, for a PrefixSolver to copy: nothing is watched.
+  bool collecting = false;
+  ClauseArena arena;
+  vec<CRef> clauses;
+  vec<CRef> learnt_clauses;
+  /// Per literal: the clauses of three or more literals to visit when it becomes true.
+  vec<vec<Watcher>> watches;
+  /// The same for two-literal clauses, whose blockers are their other literals.
+  vec<vec<Watcher>> binary_watches;
+  bool watchers_removed = false;  ///< Whether some watch lists still name removed clauses.
 
   vec<lbool> assignment;
-  vec<Clause*> reason;
-  vec<int> level;
+  vec<lbool> literal_values;  ///< The same, per literal code, for the inner loops.
+  vec<VarData> var_data;
   vec<Lit> trail;
   vec<int> level_starts;
   int propagation_head = 0;

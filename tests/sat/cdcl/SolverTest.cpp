@@ -125,15 +125,67 @@ TEST(Solver, ARestartBudgetMayLeaveAHardQuestionOpen) {
   EXPECT_FALSE(solver.isOk());
 }
 
-TEST(Sort, OrdersListsOnBothSidesOfTheSelectionSortLimit) {
+/// The sort as its Part gives it, step by step: partition around a copy of the middle element above 15
+/// elements, a selection sort in which the first of equal smallest ones wins below.
+template <class T, class Less>
+void sortAsSpecified(T* array, int size, Less lt) {
+  while (size > 15) {
+    const T pivot = array[size / 2];
+    int i = -1;
+    int j = size;
+    while (true) {
+      do ++i;
+      while (lt(array[i], pivot));
+      do --j;
+      while (lt(pivot, array[j]));
+      if (i >= j) break;
+      std::swap(array[i], array[j]);
+    }
+    sortAsSpecified(array, i, lt);
+    array += i;
+    size -= i;
+  }
+  for (int i = 0; i + 1 < size; ++i) {
+    int smallest = i;
+    for (int k = i + 1; k < size; ++k) {
+      if (lt(array[k], array[smallest])) smallest = k;
+    }
+    std::swap(array[i], array[smallest]);
+  }
+}
+
+/// What `reduceDB` sorts by: longer clauses before two-literal ones, and among them the less active first.
+/// Few activities and many two-literal clauses make many ties, whose order decides which clauses survive.
+struct LearntStandIn {
+  int size;
+  float activity;
+  int id;
+};
+
+TEST(Sort, BreaksTiesInReduceDBOrderAsItsPartDoes) {
+  const auto reduceDB_lt = [](const LearntStandIn& x, const LearntStandIn& y) {
+    return x.size > 2 && (y.size == 2 || x.activity < y.activity);
+  };
   std::mt19937 random(2);
-  for (const int size : {0, 1, 15, 16, 500}) {
-    std::vector<int> numbers(size);
-    for (int& number : numbers) number = random() % 40;
-    std::vector<int> expected = numbers;
-    std::ranges::sort(expected);
-    sort(numbers.data(), size, LessThan_default<int>());
-    EXPECT_EQ(numbers, expected);
+  for (const int size : {0, 1, 2, 15, 16, 17, 31, 100, 1000}) {
+    for (int round = 0; round < 20; ++round) {
+      std::vector<LearntStandIn> clauses(size);
+      for (int i = 0; i < size; ++i) {
+        clauses[i] = {random() % 3 == 0 ? 2 : 3 + static_cast<int>(random() % 5),
+                      static_cast<float>(random() % (1 + round % 6)), i};
+      }
+      std::vector<LearntStandIn> expected = clauses;
+      sortAsSpecified(expected.data(), size, reduceDB_lt);
+      sort(clauses.data(), size, reduceDB_lt);
+      ASSERT_TRUE(std::ranges::is_sorted(clauses, reduceDB_lt));
+      std::vector<int> ids;
+      std::vector<int> expected_ids;
+      for (int i = 0; i < size; ++i) {
+        ids.push_back(clauses[i].id);
+        expected_ids.push_back(expected[i].id);
+      }
+      ASSERT_EQ(ids, expected_ids) << size << " clauses, round " << round;
+    }
   }
 }
 
@@ -160,10 +212,23 @@ void expectSoundPrefixAnswers(const Formula& formula, std::mt19937& random, int 
   }
 }
 
+/// Ties variables in pairs x | y, -x | -y, which the solver inside merges; some ties close a cycle, and some
+/// of those a contradictory one.
+void tieVariables(Formula& formula, std::mt19937& random, int ties) {
+  for (int i = 0; i < ties; ++i) {
+    const int x = 1 + static_cast<int>(random() % formula.variables);
+    const int y = 1 + static_cast<int>(random() % formula.variables);
+    const int sign = random() % 2 == 0 ? 1 : -1;
+    formula.clauses.push_back({x, sign * y});
+    formula.clauses.push_back({-x, -sign * y});
+  }
+}
+
 TEST(PrefixSolver, AgreesWithEnumeration) {
   std::mt19937 random(3);
   for (int round = 0; round < 300; ++round) {
-    const Formula formula = randomFormula(random, 11, 5 + round % 45, round % 7 == 0 ? 1 : 2 + round % 2, 4);
+    Formula formula = randomFormula(random, 11, 5 + round % 45, round % 7 == 0 ? 1 : 2 + round % 2, 4);
+    if (round % 3 != 0) tieVariables(formula, random, round % 3 == 1 ? 3 : 6);
     const Models models = formula.models();
     expectSoundPrefixAnswers(formula, random, 100,
                              [&](const vec<Lit>& all) { return someModelHas(models, all); });
