@@ -165,38 +165,14 @@ void Contraction::applyScaled(const double* a, const double* b, double* out) con
 template <Contraction::Access A, Contraction::Access B>
 void Contraction::applyScaled(const double* __restrict a, const double* __restrict b,
                               double* __restrict out) const {
-  // With many terms, a block of a run's entries is summed over all of them in registers and written once.
-  // The terms are added in their order, as a pass per term would add them.
-  constexpr int kBlock = 8;
-  const int length = isize(within_run_.a);
-  const int* const within_a = within_run_.a.data();
-  const int* const within_b = within_run_.b.data();
-  const auto at = [](Access access, const int* within, int i) {
-    return access == Access::kConstant ? 0 : (access == Access::kContiguous ? i : within[i]);
-  };
-  const auto sumBlock = [&](Offset run, int start, auto count) {
-    std::array<double, kBlock> sums{};
-    for (const Offset term : terms_) {
-      const double* const first = a + run.a + term.a;
-      const double* const second = b + run.b + term.b;
-      for (int j = 0; j < count; ++j) {
-        sums[j] += first[at(A, within_a, start + j)] * second[at(B, within_b, start + j)];
-      }
-    }
-    for (int j = 0; j < count; ++j) out[start + j] = sums[j];
-  };
   if (terms_.size() > 2) {
-    for (const Offset run : runs_) {
-      int start = 0;
-      for (; start + kBlock <= length; start += kBlock) {
-        sumBlock(run, start, std::integral_constant<int, kBlock>());
-      }
-      if (start < length) sumBlock(run, start, length - start);
-      out += length;
-    }
+    applyBlocks<A, B>(a, b, out);
     return;
   }
   // One or two terms, the usual case, in a single pass along the run.
+  const int length = isize(within_run_.a);
+  const int* const within_a = within_run_.a.data();
+  const int* const within_b = within_run_.b.data();
   for (const Offset run : runs_) {
     const auto termsOf = [&](Offset term) {
       return [=, first = a + run.a + term.a, second = b + run.b + term.b](int i) {
@@ -210,6 +186,36 @@ void Contraction::applyScaled(const double* __restrict a, const double* __restri
       const auto term1 = termsOf(terms_[1]);
       for (int i = 0; i < length; ++i) out[i] = term0(i) + term1(i);
     }
+    out += length;
+  }
+}
+
+/// With many terms, a block of a run's entries is summed over all of them in registers and written once.
+/// The terms are added in their order, as a pass per term would add them.
+template <Contraction::Access A, Contraction::Access B>
+void Contraction::applyBlocks(const double* __restrict a, const double* __restrict b,
+                              double* __restrict out) const {
+  constexpr int kBlock = 8;
+  const int length = isize(within_run_.a);
+  const int* const within_a = within_run_.a.data();
+  const int* const within_b = within_run_.b.data();
+  const auto sumBlock = [&](Offset run, int start, auto count) {
+    std::array<double, kBlock> sums{};
+    for (const Offset term : terms_) {
+      const double* const first = a + run.a + term.a;
+      const double* const second = b + run.b + term.b;
+      for (int j = 0; j < count; ++j) {
+        sums[j] += first[at(A, within_a, start + j)] * second[at(B, within_b, start + j)];
+      }
+    }
+    for (int j = 0; j < count; ++j) out[start + j] = sums[j];
+  };
+  for (const Offset run : runs_) {
+    int start = 0;
+    for (; start + kBlock <= length; start += kBlock) {
+      sumBlock(run, start, std::integral_constant<int, kBlock>());
+    }
+    if (start < length) sumBlock(run, start, length - start);
     out += length;
   }
 }
@@ -245,8 +251,9 @@ void Contraction::applyPaired(const double* __restrict a, const double* __restri
       const double* const second = b + run.b + within_run_.b[i];
       std::array<double, kPair> sums{};
       for (const Offset term : terms_) {
-        for (int j = 0; j < kPair; ++j)
+        for (int j = 0; j < kPair; ++j) {
           sums[j] += first[term.a + kStrideA * j] * second[term.b + kStrideB * j];
+        }
       }
       for (int j = 0; j < kPair; ++j) out[j] = sums[j];
       out += kPair;

@@ -38,6 +38,10 @@ class Contraction {
   };
 
   static Access accessOf(const std::vector<int>& offsets);
+  /// Where entry `i` of a run lies within it, for an input read with `access`.
+  [[gnu::always_inline]] static int at(Access access, const int* within, int i) {
+    return access == Access::kConstant ? 0 : (access == Access::kContiguous ? i : within[i]);
+  }
   static std::vector<Offset> offsetsOver(const Scope& variables, const Scope& a, const Scope& b);
 
   // The kernels for scaled tables, built once for any processor and once for those with wider vectors.
@@ -48,6 +52,8 @@ class Contraction {
   [[gnu::always_inline]] inline void applyScaled(const double* a, const double* b, double* out) const;
   template <Access A, Access B>
   [[gnu::always_inline]] inline void applyScaled(const double* a, const double* b, double* out) const;
+  template <Access A, Access B>
+  [[gnu::always_inline]] inline void applyBlocks(const double* a, const double* b, double* out) const;
   [[gnu::always_inline]] inline void applyPaired(const double* a, const double* b, double* out) const;
   template <int kPair>
   [[gnu::always_inline]] inline void applyPaired(const double* a, const double* b, double* out) const;
