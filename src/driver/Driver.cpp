@@ -28,8 +28,9 @@ void Driver::prepareZeros(GM& gm) const {
   gm.reduceDomains(deadlineFor(kDomainReductionShare));
   if (gm.mult_factor.isZero()) return;
   const Deadline deadline = deadlineFor(kPreparationShare);
-  if (!gm.splitWideClauses(deadline) || !gm.convertToSATUAI10(deadline))
+  if (!gm.splitWideClauses(deadline) || !gm.convertToSATUAI10(deadline)) {
     giveUp("the preparation of the model");
+  }
   if (gm.sat_instance.iClauseCount() > 0) return;
   std::cerr << "Skeinwalk not necessary\n";
   gm.mode = NO_ZEROS;

@@ -71,6 +71,26 @@ double superhack(const Scope& variables, const std::vector<std::vector<Lit>>& cl
   return count > DBL_MAX ? std::numeric_limits<double>::infinity() : static_cast<double>(count);
 }
 
+namespace {
+
+/// The product of the bucket's functions at each value of `x`, whose other variables are all assigned.
+std::array<Double, 2> weightsOfValues(Variable& x, const std::vector<Function>& bucket) {
+  std::array<Double, 2> weights{Double(1), Double(1)};
+  for (const Function& f : bucket) {
+    for (const Variable* other : f.variables()) {
+      ensure(other == &x || other->isAssigned(), "buckets[i][j].variables()[k]->value()!=-1");
+    }
+    for (const int value : {0, 1}) {
+      x.assign(value);
+      weights[value] *= f.currentEntry();
+    }
+    x.unassign();
+  }
+  return weights;
+}
+
+}  // namespace
+
 BESampleSAT::BESampleSAT(const Scope& all_variables, const std::vector<std::vector<Lit>>& clauses,
                          const std::vector<int>& order, myRandom& random) {
   requireTwoValues(all_variables);
@@ -95,17 +115,7 @@ BESampleSAT::BESampleSAT(const Scope& all_variables, const std::vector<std::vect
   for (int position = isize(order) - 1; position >= 0; --position) {
     Variable& x = *all_variables[order[position]];
     if (x.isAssigned()) continue;
-    std::array<Double, 2> weights{Double(1), Double(1)};
-    for (const Function& f : buckets.at(position)) {
-      for (const Variable* other : f.variables()) {
-        ensure(other == &x || other->isAssigned(), "buckets[i][j].variables()[k]->value()!=-1");
-      }
-      for (const int value : {0, 1}) {
-        x.assign(value);
-        weights[value] *= f.currentEntry();
-      }
-      x.unassign();
-    }
+    const std::array<Double, 2> weights = weightsOfValues(x, buckets.at(position));
     const Double sum = weights[0] + weights[1];
     const long double u = std::max<long double>(random.gen.Random(), Double::kFloor);
     x.assign(!sum.isZero() && !weights[0].isZero() && u < (weights[0] / sum).value ? 0 : 1);

@@ -36,7 +36,7 @@ void PrefixSolver::loadFrom(const Solver& loaded) {
   // turns the first search of some models towards a core that takes exponential time to refute.
   const ClauseArena& arena = loaded.arena;
   inner_of_.clear();
-  for (int var = 0; var < loaded.variableCount(); ++var) inner_of_.push_back(Lit(solver_.newVar()));
+  for (int var = 0; var < loaded.variableCount(); ++var) inner_of_.emplace_back(solver_.newVar());
   vec<Lit> literals;
   const auto add = [&](const auto& clause) {
     literals.clear();

@@ -16,18 +16,39 @@ CRef Solver::propagate() {
   return falsified;
 }
 
-/// Visits the clauses that watch the negation of `p`, which has just become false: first the two-literal
-/// ones, which live in their watch lists, then the longer ones, each of which is read only when its blocker
-/// does not already satisfy it. Gives a clause that is falsified.
-CRef Solver::visitWatches(Lit p) {
-  const lbool* const values = literal_values.data();
-  const auto value = [values](Lit literal) { return values[literal.toInt()]; };
+/// The two-literal clauses, which live in their watch lists: gives one that is falsified.
+CRef Solver::visitBinaryWatches(Lit p) {
   for (const Watcher& binary : binary_watches[p.toInt()]) {
-    const lbool other = value(binary.blocker);
+    const lbool other = literal_values[binary.blocker.toInt()];
     if (other == l_True) continue;
     if (other == l_False) return binary.clause;
     uncheckedEnqueue(binary.blocker, binary.clause);
   }
+  return kNoClause;
+}
+
+/// Another literal that is not false takes the place of the false one, the clause's second; false when there
+/// is none.
+bool Solver::watchAnother(Clause& clause, CRef cref, Lit first) {
+  Lit* const literals = clause.begin();
+  const Lit false_lit = literals[1];
+  for (int k = 2; k < clause.size(); ++k) {
+    if (literal_values[literals[k].toInt()] == l_False) continue;
+    literals[1] = literals[k];
+    literals[k] = false_lit;
+    watches[(~literals[1]).toInt()].push({cref, first});
+    return true;
+  }
+  return false;
+}
+
+/// Visits the clauses that watch the negation of `p`, which has just become false: first the two-literal
+/// ones, which live in their watch lists, then the longer ones, each of which is read only when its blocker
+/// does not already satisfy it. Gives a clause that is falsified.
+CRef Solver::visitWatches(Lit p) {
+  if (const CRef falsified = visitBinaryWatches(p); falsified != kNoClause) return falsified;
+  const lbool* const values = literal_values.data();
+  const auto value = [values](Lit literal) { return values[literal.toInt()]; };
 
   vec<Watcher>& list = watches[p.toInt()];
   const Lit false_lit = ~p;
@@ -53,19 +74,7 @@ CRef Solver::visitWatches(Lit p) {
       continue;
     }
 
-    // Another literal that is not false takes the place of the false one.
-    Lit* const literals = clause.begin();
-    const int size = clause.size();
-    bool moved = false;
-    for (int k = 2; k < size; ++k) {
-      if (value(literals[k]) == l_False) continue;
-      literals[1] = literals[k];
-      literals[k] = false_lit;
-      watches[(~literals[1]).toInt()].push({cref, first});
-      moved = true;
-      break;
-    }
-    if (moved) continue;
+    if (watchAnother(clause, cref, first)) continue;
 
     *kept++ = {cref, first};
     if (first_value == l_False) {
