@@ -125,10 +125,10 @@ TEST(Solver, ARestartBudgetMayLeaveAHardQuestionOpen) {
   EXPECT_FALSE(solver.isOk());
 }
 
-/// The sort as its Part gives it, step by step: partition around a copy of the middle element above 15
+/// The solver's sort written out plainly, step by step: partition around a copy of the middle element above 15
 /// elements, a selection sort in which the first of equal smallest ones wins below.
 template <class T, class Less>
-void sortAsSpecified(T* array, int size, Less lt) {
+void sortPlainly(T* array, int size, Less lt) {
   while (size > 15) {
     const T pivot = array[size / 2];
     int i = -1;
@@ -141,7 +141,7 @@ void sortAsSpecified(T* array, int size, Less lt) {
       if (i >= j) break;
       std::swap(array[i], array[j]);
     }
-    sortAsSpecified(array, i, lt);
+    sortPlainly(array, i, lt);
     array += i;
     size -= i;
   }
@@ -175,7 +175,7 @@ TEST(Sort, BreaksTiesInReduceDBOrderAsItsPartDoes) {
                       static_cast<float>(random() % (1 + round % 6)), i};
       }
       std::vector<LearntStandIn> expected = clauses;
-      sortAsSpecified(expected.data(), size, reduceDB_lt);
+      sortPlainly(expected.data(), size, reduceDB_lt);
       sort(clauses.data(), size, reduceDB_lt);
       ASSERT_TRUE(std::ranges::is_sorted(clauses, reduceDB_lt));
       std::vector<int> ids;
