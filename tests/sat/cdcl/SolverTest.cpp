@@ -125,8 +125,8 @@ TEST(Solver, ARestartBudgetMayLeaveAHardQuestionOpen) {
   EXPECT_FALSE(solver.isOk());
 }
 
-/// The solver's sort written out plainly, step by step: partition around a copy of the middle element above 15
-/// elements, a selection sort in which the first of equal smallest ones wins below.
+/// The solver's sort written out plainly, step by step: partition around a copy of the middle element above
+/// 15 elements, a selection sort in which the first of equal smallest ones wins below.
 template <class T, class Less>
 void sortPlainly(T* array, int size, Less lt) {
   while (size > 15) {
