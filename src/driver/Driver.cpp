@@ -147,7 +147,7 @@ void Driver::answerBySampling(GM& gm, UAI2010Parameters& parameters, std::ostrea
   } else if (task == "PR") {
     const long double estimate =
         RB_IJGP_Sampler::computePE(gm, jg, kPlainProposal, order, sampled, total_time);
-    out << std::min(estimate, gm.upper_bound.log10()) << std::endl;
+    out << gm.capped(estimate) << std::endl;
   } else {
     RB_IJGP_Sampler().computeBeliefs_Improved(gm, jg, kPlainProposal, order, clusters, sampled, total_time,
                                               out);

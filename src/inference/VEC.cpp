@@ -88,7 +88,7 @@ bool VEC(GM& gm, const std::vector<int>& order, const std::vector<int>& sampled,
   if (run.empty(progress)) return false;
   run.reportExplored(progress);
   const long double unseen = progress.complete ? 0 : run.log10Total() - std::log10(progress.explored);
-  out << std::min(run.probability().log10() + unseen, gm.upper_bound.log10()) << std::endl;
+  out << gm.capped(run.probability().log10() + unseen) << std::endl;
   std::cerr << run.probability() << std::endl;
   if (progress.complete) std::cerr << "Exact answer\n";
   return true;
@@ -115,7 +115,7 @@ bool VEC_DET(GM& gm, const std::vector<int>& order, const std::vector<int>& samp
     answer += run.log10Total() - finished;
   }
   unassignAll(run.cutset());
-  answer = std::min(answer, gm.upper_bound.log10());
+  answer = gm.capped(answer);
   out << answer << std::endl;
   std::cerr << answer << std::endl;
   if (progress.complete) std::cerr << run.probability() << "\nExact answer\n";

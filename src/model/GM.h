@@ -101,9 +101,9 @@ class GM {
   void foldConstant(const LogDouble& constant);
   void foldConstant(const Double& constant);
   LogDouble logFactor() const { return LogDouble(mult_factor) * LogDouble::fromLog(log_scale); }
-  /// The lower of the estimate and `upper_bound`, which is never further from the truth.
-  LogDouble capped(const LogDouble& estimate) const {
-    return estimate.log() > upper_bound.log() ? upper_bound : estimate;
+  /// The lower of an answer's log10 and that of `upper_bound`, which is never further from the truth.
+  long double capped(long double log10_estimate) const {
+    return std::min(log10_estimate, upper_bound.log10());
   }
 
   // ---- model: the CNF encoding

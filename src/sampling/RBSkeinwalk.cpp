@@ -53,7 +53,7 @@ class Estimate {
 bool RBSkeinwalk::computePEApp(GM& gm, JG& jg, int p, const std::vector<int>& order, long time_bound,
                                std::vector<int>& sampled, int max_restarts) const {
   const auto report = [&](const LogDouble& sum, long double count) {
-    *out << gm.capped(gm.logFactor() * sum).log10() << std::endl;
+    *out << gm.capped((gm.logFactor() * sum).log10()) << std::endl;
     std::cout << count << std::endl;
     return true;
   };

@@ -27,8 +27,6 @@ class Deadline {
   static double processSecondsNow() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
   bool isSet() const { return limit_ != kNever; }
-  /// The CPU seconds from the start of the process.
-  double processSeconds() const { return static_cast<double>(limit_) / CLOCKS_PER_SEC; }
 
   /// Once true, true for good.
   bool passed() const {
@@ -39,9 +37,6 @@ class Deadline {
     }
     return passed_;
   }
-
-  /// The earlier of the two.
-  static const Deadline& earlier(const Deadline& a, const Deadline& b) { return b.limit_ < a.limit_ ? b : a; }
 
  private:
   static constexpr std::clock_t kNever = std::numeric_limits<std::clock_t>::max();
