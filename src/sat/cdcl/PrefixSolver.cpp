@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
+#include <unordered_set>
 
 #include "support/Containers.h"
 
@@ -15,6 +16,42 @@ constexpr int kKnownModels = 32;
 /// need it most, such a model is often far off, and a test per literal comes cheaper than an unbounded look.
 constexpr int kSteeringRestarts = 3;
 
+/// Classes of literals that are known to be equal. Each variable is tied, with a sign, to its class's first.
+class LiteralClasses {
+ public:
+  explicit LiteralClasses(int variables) : parent_(variables) {
+    for (int var = 0; var < variables; ++var) parent_[var] = Lit(var);
+  }
+
+  /// The first of the literal's class, negated if the literal is its opposite.
+  Lit representative(Lit literal) {
+    const Lit tie = parent_[literal.var()];
+    if (tie.var() == literal.var()) return literal;
+    const Lit root = representative(tie);
+    parent_[literal.var()] = root;
+    return literal.sign() ? ~root : root;
+  }
+
+  /// Unless they are already in one class.
+  void merge(Lit a, Lit b) {
+    const Lit root_a = representative(a);
+    const Lit root_b = representative(b);
+    if (root_a.var() == root_b.var()) return;
+    const auto [first, other] = std::minmax(root_a, root_b);
+    // other is first: its variable is first or its opposite.
+    parent_[other.var()] = other.sign() ? ~first : first;
+  }
+
+ private:
+  std::vector<Lit> parent_;
+};
+
+std::uint64_t keyOf(Lit a, Lit b) {
+  const auto low = static_cast<std::uint64_t>(std::min(a.toInt(), b.toInt()));
+  const auto high = static_cast<std::uint64_t>(std::max(a.toInt(), b.toInt()));
+  return low << 32 | high;
+}
+
 }  // namespace
 
 PrefixSolver::PrefixSolver(const std::function<void(Solver&)>& load, const Deadline& deadline) {
@@ -22,21 +59,36 @@ PrefixSolver::PrefixSolver(const std::function<void(Solver&)>& load, const Deadl
     Solver loaded;
     loaded.collecting = true;
     load(loaded);
-    loadFrom(loaded);
+    loadMerged(loaded);
   }
   solver_.deadline = deadline;
   solver_.remove_satisfied_clauses = false;  // `occurrences_` counts on them.
   solver_.sign_mode = Solver::kByPolarity;
   indexOccurrences();
+  chooseFirstSigns();
   searchAfresh(kNoLimit);
 }
 
-void PrefixSolver::loadFrom(const Solver& loaded) {
-  // Each variable stays itself. Merging the two variables of a two-valued one halves the solver, but it also
-  // turns the first search of some models towards a core that takes exponential time to refute.
+void PrefixSolver::loadMerged(const Solver& loaded) {
   const ClauseArena& arena = loaded.arena;
+  std::unordered_set<std::uint64_t> pairs;
+  for (const CRef cref : loaded.clauses) {
+    if (arena[cref].size() == 2) pairs.insert(keyOf(arena[cref][0], arena[cref][1]));
+  }
+  LiteralClasses classes(loaded.variableCount());
+  for (const CRef cref : loaded.clauses) {
+    const Clause& clause = arena[cref];
+    if (clause.size() == 2 && pairs.contains(keyOf(~clause[0], ~clause[1]))) {
+      classes.merge(clause[0], ~clause[1]);
+    }
+  }
+  std::vector<int> inner_var(loaded.variableCount(), -1);
   inner_of_.clear();
-  for (int var = 0; var < loaded.variableCount(); ++var) inner_of_.emplace_back(solver_.newVar());
+  for (int var = 0; var < loaded.variableCount(); ++var) {
+    const Lit root = classes.representative(Lit(var));
+    if (root.var() == var) inner_var[var] = solver_.newVar();
+    inner_of_.emplace_back(inner_var[root.var()], root.sign());
+  }
   vec<Lit> literals;
   const auto add = [&](const auto& clause) {
     literals.clear();
@@ -59,6 +111,21 @@ void PrefixSolver::indexOccurrences() {
     for (const Lit literal : solver_.arena[solver_.clauses[index]]) {
       occurrences_[--first_occurrence_[literal.toInt()]] = index;
     }
+  }
+}
+
+/// A variable of the loaded solver that is decided false satisfies every clause in which it occurs negated.
+/// Deciding a merged variable instead makes one of its class true, so it is first decided so that the one made
+/// true is the one whose negation occurs in fewer clauses. Otherwise a guard, one of whose values opens a core
+/// that takes exponential time to refute, would be turned towards that value as often as it is decided.
+void PrefixSolver::chooseFirstSigns() {
+  std::vector<int> class_size(solver_.variableCount());
+  for (const Lit literal : inner_of_) ++class_size[literal.var()];
+  const auto occurrences = [&](Lit literal) {
+    return first_occurrence_[literal.toInt() + 1] - first_occurrence_[literal.toInt()];
+  };
+  for (int var = 0; var < solver_.variableCount(); ++var) {
+    if (class_size[var] > 1) giveWitness(Lit(var, occurrences(Lit(var)) < occurrences(Lit(var, true))));
   }
 }
 

@@ -65,11 +65,13 @@ class PrefixSolver {
     int occurrence = 0;
   };
 
-  /// Fills `solver_` with the clauses of `loaded`, which has neither watched nor propagated them.
-  void loadFrom(const Solver& loaded);
+  /// Fills `solver_` with the clauses of `loaded`, which has neither watched nor propagated them, over one
+  /// variable per class of equal or opposite ones.
+  void loadMerged(const Solver& loaded);
+  void chooseFirstSigns();
   Lit inner(Lit literal) const {
-    const Lit own = inner_of_[literal.var()];
-    return literal.sign() ? ~own : own;
+    const Lit merged = inner_of_[literal.var()];
+    return literal.sign() ? ~merged : merged;
   }
   void pushInner(Lit literal);
   lbool testInner(Lit literal, int max_restarts);

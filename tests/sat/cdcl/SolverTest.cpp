@@ -245,6 +245,37 @@ TEST(PrefixSolver, AgreesWithTheOrdinarySearchWhereRepairsRunOut) {
   }
 }
 
+/// Each variable v as the two variables of its values, 2v - 1 for false and 2v for true, exactly one of them
+/// true; each clause forbids the values that falsify it.
+Formula byValues(const Formula& formula) {
+  Formula encoded{2 * formula.variables, {}};
+  for (const std::vector<int>& clause : formula.clauses) {
+    std::vector<int>& forbidding = encoded.clauses.emplace_back();
+    for (const int number : clause) forbidding.push_back(number > 0 ? 1 - 2 * number : 2 * number);
+  }
+  for (int var = 1; var <= formula.variables; ++var) {
+    encoded.clauses.push_back({2 * var - 1, 2 * var});
+    encoded.clauses.push_back({1 - 2 * var, -2 * var});
+  }
+  return encoded;
+}
+
+/// A guard of either sign in every clause of a pigeon-hole core: one value of it opens the core, which no
+/// search refutes in time. The merged variable of the guard's values must be turned away from it at first.
+TEST(PrefixSolver, FindsTheFirstModelBesideAGuardedCore) {
+  for (const int sign : {1, -1}) {
+    SCOPED_TRACE(sign);
+    Formula formula = pigeonFormula(12);
+    ++formula.variables;
+    for (std::vector<int>& clause : formula.clauses) clause.push_back(sign * formula.variables);
+    const Formula encoded = byValues(formula);
+    PrefixSolver solver([&](Solver& empty) { encoded.loadInto(empty); }, Deadline::in(20));
+    EXPECT_FALSE(solver.interrupted());
+    const Lit opening(2 * formula.variables - (sign > 0 ? 2 : 1));
+    EXPECT_EQ(solver.test(~opening, 0), l_True);
+  }
+}
+
 void writeCompressed(const std::string& path, const std::string& text) {
   gzFile file = gzopen(path.c_str(), "wb");
   gzwrite(file, text.data(), text.size());
