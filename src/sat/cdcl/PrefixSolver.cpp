@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
+#include <utility>
 #include <unordered_set>
 
 #include "support/Containers.h"
@@ -15,6 +16,8 @@ constexpr int kKnownModels = 32;
 /// A search for a model that many unseen literals steer gets this restart budget. On the hard models that
 /// need it most, such a model is often far off, and a test per literal comes cheaper than an unbounded look.
 constexpr int kSteeringRestarts = 3;
+/// The restart budgets of the passes over the literals that domain reduction has left to test.
+constexpr int kRefutationRestarts[] = {0, 2, PrefixSolver::kNoLimit};
 
 /// Classes of literals that are known to be equal. Each variable is tied, with a sign, to its class's first.
 class LiteralClasses {
@@ -161,6 +164,7 @@ bool PrefixSolver::someKnownModelHas(Lit literal) const {
 void PrefixSolver::shrinkTo(int length) {
   prefix().shrinkTo(length);
   solver_.cancelUntil(length);
+  addFacts();
   agreed_ = std::min(agreed_, length);
   for (KnownModel& model : known_) model.agreed = std::min(model.agreed, length);
 }
@@ -186,8 +190,19 @@ lbool PrefixSolver::testInner(Lit literal, int max_restarts) {
     can_revert_ = had_prefix;
     rememberWitness();
   }
+  // A refutation that rests on no other literal holds for good, and the next tests start from it.
+  if (status == l_False && solver_.conflict.size() == 1) facts_.push_back(solver_.conflict[0]);
   pop();
+  addFacts();
   return status;
+}
+
+void PrefixSolver::addFacts() {
+  if (solver_.decisionLevel() > 0) return;
+  for (const Lit fact : std::exchange(facts_, {})) {
+    vec<Lit> unit{fact};
+    solver_.addClause(unit);
+  }
 }
 
 void PrefixSolver::adopt(Lit literal) {
@@ -298,14 +313,24 @@ std::vector<bool> PrefixSolver::possiblyTrue() {
       break;
     }
   }
+  std::vector<Lit> open;
   for (int code = 0; code < isize(wanted); ++code) {
-    if (!wanted[code] || seen[code]) continue;
-    const Lit literal = Lit(code / 2, code % 2 != 0);
-    const lbool status = testInner(literal, kNoLimit);
-    // Once the deadline has passed, what is undecided stays possible.
-    seen[code] = status != l_False;
-    if (status != l_True) continue;
-    for (const Lit change : changes_) seen[change.toInt()] = true;
+    if (wanted[code] && !seen[code]) open.emplace_back(code / 2, code % 2 != 0);
+  }
+  // Most of what is left is refuted, and some refutations are far harder than others. The easy ones come
+  // first, and each adds its literal's negation as a fact, which shortens the hard ones.
+  for (const int max_restarts : kRefutationRestarts) {
+    std::erase_if(open, [&](Lit literal) {
+      if (seen[literal.toInt()]) return true;
+      const lbool status = testInner(literal, max_restarts);
+      if (status == l_True) {
+        seen[literal.toInt()] = true;
+        for (const Lit change : changes_) seen[change.toInt()] = true;
+      }
+      // Once the deadline has passed, what is undecided stays possible.
+      if (status == l_Undef && interrupted()) seen[literal.toInt()] = true;
+      return status != l_Undef || interrupted();
+    });
   }
   can_revert_ = false;
   for (int var = 0; var < count; ++var) possible[var] = seen[inner(Lit(var)).toInt()];

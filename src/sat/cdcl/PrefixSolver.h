@@ -79,6 +79,8 @@ class PrefixSolver {
   vec<Lit>& prefix() { return solver_.assumptions; }
   const vec<Lit>& prefix() const { return solver_.assumptions; }
   void shrinkTo(int length);
+  /// Adds `facts_` to the clauses once the solver stands at level 0.
+  void addFacts();
   void indexOccurrences();
 
   // The witness is held as the solver's polarities, so the ordinary search stays close to it too.
@@ -106,6 +108,7 @@ class PrefixSolver {
   int agreed_ = 0;                ///< How many leading literals of the prefix the witness is known to have.
   std::vector<Lit> changes_;      ///< What the last search gave the witness.
   bool can_revert_ = false;       ///< Whether the witness before those changes had the present prefix too.
+  std::vector<Lit> facts_;        ///< Literals proven to hold in every model, not yet added.
   /// The latest witnesses. A literal that one of them has along with the whole prefix needs no search either.
   std::vector<KnownModel> known_;
   int next_known_ = 0;  ///< The slot of `known_` to fill next.
