@@ -68,6 +68,7 @@ PrefixSolver::PrefixSolver(const std::function<void(Solver&)>& load, const Deadl
   solver_.remove_satisfied_clauses = false;  // `occurrences_` counts on them.
   solver_.sign_mode = Solver::kByPolarity;
   indexOccurrences();
+  skip_repair_.assign(2 * solver_.variableCount(), false);
   chooseFirstSigns();
   searchAfresh(kNoLimit);
 }
@@ -164,7 +165,7 @@ bool PrefixSolver::someKnownModelHas(Lit literal) const {
 void PrefixSolver::shrinkTo(int length) {
   prefix().shrinkTo(length);
   solver_.cancelUntil(length);
-  addFacts();
+  addRefutations();
   agreed_ = std::min(agreed_, length);
   for (KnownModel& model : known_) model.agreed = std::min(model.agreed, length);
 }
@@ -182,26 +183,38 @@ lbool PrefixSolver::testInner(Lit literal, int max_restarts) {
   if (someKnownModelHas(literal)) return l_True;
 
   prefix().push(literal);
-  // Without a witness, a repair would have nothing to mend.
-  lbool status = witnessed_ ? repair() : l_Undef;
+  // Without a witness, a repair would have nothing to mend. One that ran out for this literal last time is
+  // likely to run out again, so the time after it goes straight to the search.
+  std::vector<bool>::reference skip = skip_repair_[literal.toInt()];
+  const bool repairs = witnessed_ && !skip;
+  lbool status = repairs ? repair() : l_Undef;
+  skip = repairs && status == l_Undef;
   if (status == l_Undef) status = searchAfresh(max_restarts);
   if (status == l_True) {
     agreed_ = prefix().size();
     can_revert_ = had_prefix;
     rememberWitness();
   }
-  // A refutation that rests on no other literal holds for good, and the next tests start from it.
-  if (status == l_False && solver_.conflict.size() == 1) facts_.push_back(solver_.conflict[0]);
+  // The refutation rests on a part of the prefix only; kept as a clause, it refutes the literal at once
+  // beside any prefix with that part. One that rests on no other literal is a fact.
+  if (status == l_False) refutations_.emplace_back(solver_.conflict.begin(), solver_.conflict.end());
   pop();
-  addFacts();
+  addRefutations();
   return status;
 }
 
-void PrefixSolver::addFacts() {
+void PrefixSolver::addRefutations() {
   if (solver_.decisionLevel() > 0) return;
-  for (const Lit fact : std::exchange(facts_, {})) {
-    vec<Lit> unit{fact};
-    solver_.addClause(unit);
+  vec<Lit> literals;
+  for (const std::vector<Lit>& clause : std::exchange(refutations_, {})) {
+    literals.clear();
+    for (const Lit literal : clause) literals.push(literal);
+    if (literals.size() == 1) {
+      solver_.addClause(literals);
+    } else if (!std::ranges::any_of(clause, [&](Lit literal) { return solver_.value(literal) != l_Undef; })) {
+      // Implied by the problem clauses, so that repairs, which look only at those, need not know it.
+      solver_.bumpClause(solver_.arena[solver_.addToDatabase(literals, true)]);
+    }
   }
 }
 

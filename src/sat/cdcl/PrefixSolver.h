@@ -79,6 +79,8 @@ class PrefixSolver {
   vec<Lit>& prefix() { return solver_.assumptions; }
   const vec<Lit>& prefix() const { return solver_.assumptions; }
   void shrinkTo(int length);
+  /// Adds `refutations_` to the solver once it stands at level 0.
+  void addRefutations();
   /// Adds `facts_` to the clauses once the solver stands at level 0.
   void addFacts();
   void indexOccurrences();
@@ -107,7 +109,10 @@ class PrefixSolver {
   std::vector<int> occurrences_;  ///< Places in the solver's list of problem clauses, which never changes.
   int agreed_ = 0;                ///< How many leading literals of the prefix the witness is known to have.
   std::vector<Lit> changes_;      ///< What the last search gave the witness.
-  bool can_revert_ = false;       ///< Whether the witness before those changes had the present prefix too.
+  std::vector<bool> skip_repair_;  ///< Per literal: whether its next test goes straight to the search.
+  bool can_revert_ = false;        ///< Whether the witness before those changes had the present prefix too.
+  /// Final conflicts of refuted tests, each a clause that every model satisfies, not yet added.
+  std::vector<std::vector<Lit>> refutations_;
   std::vector<Lit> facts_;        ///< Literals proven to hold in every model, not yet added.
   /// The latest witnesses. A literal that one of them has along with the whole prefix needs no search either.
   std::vector<KnownModel> known_;
