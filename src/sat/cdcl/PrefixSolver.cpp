@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
-#include <utility>
 #include <unordered_set>
+#include <utility>
 
 #include "support/Containers.h"
 
@@ -119,9 +119,10 @@ void PrefixSolver::indexOccurrences() {
 }
 
 /// A variable of the loaded solver that is decided false satisfies every clause in which it occurs negated.
-/// Deciding a merged variable instead makes one of its class true, so it is first decided so that the one made
-/// true is the one whose negation occurs in fewer clauses. Otherwise a guard, one of whose values opens a core
-/// that takes exponential time to refute, would be turned towards that value as often as it is decided.
+/// Deciding a merged variable instead makes one of its class true, so it is first decided so that the one
+/// made true is the one whose negation occurs in fewer clauses. Otherwise a guard, one of whose values opens
+/// a core that takes exponential time to refute, would be turned towards that value as often as it is
+/// decided.
 void PrefixSolver::chooseFirstSigns() {
   std::vector<int> class_size(solver_.variableCount());
   for (const Lit literal : inner_of_) ++class_size[literal.var()];
@@ -296,6 +297,30 @@ void PrefixSolver::steerAwayFrom(const std::vector<bool>& seen, const std::vecto
   }
 }
 
+/// Tests each wanted literal not yet seen, and marks it seen unless it is refuted.
+void PrefixSolver::testOneByOne(const std::vector<bool>& wanted, std::vector<bool>& seen) {
+  std::vector<Lit> open;
+  for (int code = 0; code < isize(wanted); ++code) {
+    if (wanted[code] && !seen[code]) open.emplace_back(code / 2, code % 2 != 0);
+  }
+  // Most of what is left is refuted, and some refutations are far harder than others. The easy ones come
+  // first, and each adds its literal's negation as a fact, which shortens the hard ones.
+  for (const int max_restarts : kRefutationRestarts) {
+    std::erase_if(open, [&](Lit literal) {
+      if (seen[literal.toInt()]) return true;
+      const lbool status = testInner(literal, max_restarts);
+      if (status == l_True) {
+        seen[literal.toInt()] = true;
+        for (const Lit change : changes_) seen[change.toInt()] = true;
+      }
+      // Once the deadline has passed, what is undecided stays possible.
+      const bool given_up = status == l_Undef && interrupted();
+      if (given_up) seen[literal.toInt()] = true;
+      return status != l_Undef || given_up;
+    });
+  }
+}
+
 std::vector<bool> PrefixSolver::possiblyTrue() {
   ensure(prefix().empty(), "prefix().empty()");
   const int count = isize(inner_of_);
@@ -326,25 +351,7 @@ std::vector<bool> PrefixSolver::possiblyTrue() {
       break;
     }
   }
-  std::vector<Lit> open;
-  for (int code = 0; code < isize(wanted); ++code) {
-    if (wanted[code] && !seen[code]) open.emplace_back(code / 2, code % 2 != 0);
-  }
-  // Most of what is left is refuted, and some refutations are far harder than others. The easy ones come
-  // first, and each adds its literal's negation as a fact, which shortens the hard ones.
-  for (const int max_restarts : kRefutationRestarts) {
-    std::erase_if(open, [&](Lit literal) {
-      if (seen[literal.toInt()]) return true;
-      const lbool status = testInner(literal, max_restarts);
-      if (status == l_True) {
-        seen[literal.toInt()] = true;
-        for (const Lit change : changes_) seen[change.toInt()] = true;
-      }
-      // Once the deadline has passed, what is undecided stays possible.
-      if (status == l_Undef && interrupted()) seen[literal.toInt()] = true;
-      return status != l_Undef || interrupted();
-    });
-  }
+  testOneByOne(wanted, seen);
   can_revert_ = false;
   for (int var = 0; var < count; ++var) possible[var] = seen[inner(Lit(var)).toInt()];
   return possible;

@@ -101,19 +101,19 @@ class PrefixSolver {
   Lit literalToMend(const Clause& clause) const;
   lbool searchAfresh(int max_restarts);
   void steerAwayFrom(const std::vector<bool>& seen, const std::vector<bool>& wanted);
+  void testOneByOne(const std::vector<bool>& wanted, std::vector<bool>& seen);
 
   Solver solver_;
   std::vector<Lit> inner_of_;  ///< Per variable as loaded, the literal of `solver_` that stands for it.
   bool witnessed_ = false;     ///< Whether some search has found a model yet.
   std::vector<int> first_occurrence_;  ///< Per literal, where its clauses start in `occurrences_`.
-  std::vector<int> occurrences_;  ///< Places in the solver's list of problem clauses, which never changes.
-  int agreed_ = 0;                ///< How many leading literals of the prefix the witness is known to have.
-  std::vector<Lit> changes_;      ///< What the last search gave the witness.
+  std::vector<int> occurrences_;   ///< Places in the solver's list of problem clauses, which never changes.
+  int agreed_ = 0;                 ///< How many leading literals of the prefix the witness is known to have.
+  std::vector<Lit> changes_;       ///< What the last search gave the witness.
   std::vector<bool> skip_repair_;  ///< Per literal: whether its next test goes straight to the search.
   bool can_revert_ = false;        ///< Whether the witness before those changes had the present prefix too.
   /// Final conflicts of refuted tests, each a clause that every model satisfies, not yet added.
   std::vector<std::vector<Lit>> refutations_;
-  std::vector<Lit> facts_;        ///< Literals proven to hold in every model, not yet added.
   /// The latest witnesses. A literal that one of them has along with the whole prefix needs no search either.
   std::vector<KnownModel> known_;
   int next_known_ = 0;  ///< The slot of `known_` to fill next.
