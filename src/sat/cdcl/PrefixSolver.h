@@ -81,8 +81,6 @@ class PrefixSolver {
   void shrinkTo(int length);
   /// Adds `refutations_` to the solver once it stands at level 0.
   void addRefutations();
-  /// Adds `facts_` to the clauses once the solver stands at level 0.
-  void addFacts();
   void indexOccurrences();
 
   // The witness is held as the solver's polarities, so the ordinary search stays close to it too.
