@@ -27,21 +27,6 @@ CRef Solver::visitBinaryWatches(Lit p) {
   return kNoClause;
 }
 
-/// Another literal that is not false takes the place of the false one, the clause's second; false when there
-/// is none.
-bool Solver::watchAnother(Clause& clause, CRef cref, Lit first) {
-  Lit* const literals = clause.begin();
-  const Lit false_lit = literals[1];
-  for (int k = 2; k < clause.size(); ++k) {
-    if (literal_values[literals[k].toInt()] == l_False) continue;
-    literals[1] = literals[k];
-    literals[k] = false_lit;
-    watches[(~literals[1]).toInt()].push({cref, first});
-    return true;
-  }
-  return false;
-}
-
 /// Visits the clauses that watch the negation of `p`, which has just become false: first the two-literal
 /// ones, which live in their watch lists, then the longer ones, each of which is read only when its blocker
 /// does not already satisfy it. Gives a clause that is falsified.
@@ -56,32 +41,45 @@ CRef Solver::visitWatches(Lit p) {
   Watcher* const end = kept + list.size();
   CRef falsified = kNoClause;
   for (Watcher* next = kept; next != end;) {
-    if (value(next->blocker) == l_True) {
-      *kept++ = *next++;
+    const Watcher watcher = *next++;
+    if (value(watcher.blocker) == l_True) {
+      *kept++ = watcher;
       continue;
     }
-    const CRef cref = next->clause;
-    Clause& clause = arena[cref];
-    ++next;
-    if (clause[0] == false_lit) {
-      clause[0] = clause[1];
-      clause[1] = false_lit;
+    Lit* const literals = arena[watcher.clause].begin();
+    const Lit* const last = literals + arena[watcher.clause].size();
+    if (literals[0] == false_lit) {
+      literals[0] = literals[1];
+      literals[1] = false_lit;
     }
-    const Lit first = clause[0];
-    const lbool first_value = value(first);
+    const Lit first = literals[0];
+    const lbool first_value = first == watcher.blocker ? l_Undef : value(first);
     if (first_value == l_True) {
-      *kept++ = {cref, first};
+      *kept++ = {watcher.clause, first};
       continue;
     }
 
-    if (watchAnother(clause, cref, first)) continue;
+    Lit* other = literals + 2;
+    while (other != last && value(*other) == l_False) ++other;
+    if (other != last) {
+      // A true literal satisfies the clause for as long as the false watch stays false, as it was assigned no
+      // later: it only needs to become the blocker. Any other takes the place of the false watch.
+      if (value(*other) == l_True) {
+        *kept++ = {watcher.clause, *other};
+      } else {
+        literals[1] = *other;
+        *other = false_lit;
+        watches[(~literals[1]).toInt()].push({watcher.clause, first});
+      }
+      continue;
+    }
 
-    *kept++ = {cref, first};
-    if (first_value == l_False) {
-      falsified = cref;
+    *kept++ = {watcher.clause, first};
+    if (value(first) == l_False) {
+      falsified = watcher.clause;
       while (next != end) *kept++ = *next++;
     } else {
-      uncheckedEnqueue(first, cref);
+      uncheckedEnqueue(first, watcher.clause);
     }
   }
   list.shrink(static_cast<int>(end - kept));

@@ -134,7 +134,6 @@ class Solver {
   CRef propagate();
   CRef visitWatches(Lit p);
   CRef visitBinaryWatches(Lit p);
-  bool watchAnother(Clause& clause, CRef cref, Lit first);
   void cancelUntil(int target_level);
 
   // Analyze.cpp
