@@ -142,6 +142,10 @@ class Solver {
   void minimize(vec<Lit>& learnt);
   bool needsLook(Lit literal) const { return seen_flags[literal.var()] == 0 && levelOf(literal.var()) > 0; }
   bool litRedundant(Lit p, std::uint32_t abstraction);
+  void markFailing(int var) {
+    seen_flags[var] = kFailing;
+    analyze_clear_list.push(Lit(var));
+  }
   void analyzeFinal(Lit p, vec<Lit>& out);
 
   // Decide.cpp
@@ -209,8 +213,18 @@ class Solver {
   std::int64_t simplify_budget = 0;  ///< Propagations to go before simplifying pays again.
   double progress = 0;
 
+  /// A place in the depth-first walk of `litRedundant`: a variable, and the next literal of its reason.
+  struct Visit {
+    int var;
+    int next;
+  };
+  // The marks of `seen_flags` during minimisation: in the learnt clause or implied by it, or not implied.
+  static constexpr char kImplied = 1;
+  static constexpr char kFailing = 2;
+
   vec<char> seen_flags;  ///< All clear between analyses.
-  vec<Lit> analyze_stack;
+  vec<int> level_counts;  ///< Per decision level, the literals of a learnt clause there. All 0 in between.
+  vec<Visit> analyze_stack;
   vec<Lit> analyze_clear_list;
   vec<Lit> learnt_clause;
 };
