@@ -18,8 +18,9 @@ CRef Solver::propagate() {
 
 /// The two-literal clauses, which live in their watch lists: gives one that is falsified.
 CRef Solver::visitBinaryWatches(Lit p) {
+  const lbool* const values = literal_values.data();
   for (const Watcher& binary : binary_watches[p.toInt()]) {
-    const lbool other = literal_values[binary.blocker.toInt()];
+    const lbool other = values[binary.blocker.toInt()];
     if (other == l_True) continue;
     if (other == l_False) return binary.clause;
     uncheckedEnqueue(binary.blocker, binary.clause);

@@ -15,6 +15,7 @@ int Solver::newVar(bool negative_first, bool decision) {
   assignment.push(l_Undef);
   literal_values.growTo(2 * var + 2);
   var_data.push({});
+  trail.reserve(var + 1);
   activity.push(0);
   seen_flags.push(0);
   polarity.push(static_cast<char>(negative_first));

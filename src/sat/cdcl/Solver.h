@@ -23,6 +23,24 @@ class DecisionSampler {
   virtual void getSample(int& var, bool& sign, const vec<lbool>& assignment) = 0;
 };
 
+/// The literals assigned, in order. As no variable is assigned twice, room for all of them is made when they
+/// are created, and assigning needs no test of the capacity.
+class Trail {
+ public:
+  int size() const { return size_; }
+  Lit operator[](int index) const { return literals_[index]; }
+  const Lit* begin() const { return literals_.data(); }
+  const Lit* end() const { return literals_.data() + size_; }
+
+  void push(Lit literal) { literals_[size_++] = literal; }
+  void shrinkTo(int count) { size_ = count; }
+  void reserve(int count) { literals_.resize(count); }
+
+ private:
+  std::vector<Lit> literals_;
+  int size_ = 0;
+};
+
 /// A conflict-driven, clause-learning SAT solver. Load it once, then ask any number of questions under
 /// assumptions; what it learns stays. Every public operation starts and ends at decision level 0.
 class Solver {
@@ -195,7 +213,7 @@ class Solver {
   vec<lbool> assignment;
   vec<lbool> literal_values;  ///< The same, per literal code, for the inner loops.
   vec<VarData> var_data;
-  vec<Lit> trail;
+  Trail trail;
   vec<int> level_starts;
   int propagation_head = 0;
   vec<Lit> assumptions;  ///< Assumption k is decision level k + 1.
