@@ -19,7 +19,7 @@ CRef Solver::propagate() {
 /// The two-literal clauses, which live in their watch lists: gives one that is falsified.
 CRef Solver::visitBinaryWatches(Lit p) {
   const lbool* const values = literal_values.data();
-  for (const Watcher& binary : binary_watches[p.toInt()]) {
+  for (const Watcher& binary : watches[p.toInt()].binary) {
     const lbool other = values[binary.blocker.toInt()];
     if (other == l_True) continue;
     if (other == l_False) return binary.clause;
@@ -36,7 +36,7 @@ CRef Solver::visitWatches(Lit p) {
   const lbool* const values = literal_values.data();
   const auto value = [values](Lit literal) { return values[literal.toInt()]; };
 
-  vec<Watcher>& list = watches[p.toInt()];
+  vec<Watcher>& list = watches[p.toInt()].longer;
   const Lit false_lit = ~p;
   Watcher* kept = list.data();
   Watcher* const end = kept + list.size();
@@ -70,7 +70,7 @@ CRef Solver::visitWatches(Lit p) {
       } else {
         literals[1] = *other;
         *other = false_lit;
-        watches[(~literals[1]).toInt()].push({watcher.clause, first});
+        watches[(~literals[1]).toInt()].longer.push({watcher.clause, first});
       }
       continue;
     }

@@ -204,10 +204,8 @@ class Solver {
   ClauseArena arena;
   vec<CRef> clauses;
   vec<CRef> learnt_clauses;
-  /// Per literal: the clauses of three or more literals to visit when it becomes true.
-  vec<vec<Watcher>> watches;
-  /// The same for two-literal clauses, whose blockers are their other literals.
-  vec<vec<Watcher>> binary_watches;
+  /// Per literal: the clauses to visit when it becomes true.
+  vec<WatchLists> watches;
   bool watchers_removed = false;  ///< Whether some watch lists still name removed clauses.
 
   vec<lbool> assignment;
