@@ -74,7 +74,8 @@ void Solver::minimize(vec<Lit>& learnt) {
     const CRef cause = reasonOf(literal.var());
     if (literal == asserting || cause == kNoClause) return false;
     // Followed back through the reasons, a literal alone at its level ends at that level's decision.
-    if (recursive_minimization) return level_counts[levelOf(literal.var())] > 1 && litRedundant(literal, abstraction);
+    if (recursive_minimization)
+      return level_counts[levelOf(literal.var())] > 1 && litRedundant(literal, abstraction);
     return std::ranges::none_of(arena[cause],
                                 [&](Lit q) { return q.var() != literal.var() && needsLook(q); });
   };
@@ -87,7 +88,8 @@ void Solver::minimize(vec<Lit>& learnt) {
 
 /// Whether every path back from `p` through the reasons ends in a literal of the learnt clause. The search
 /// goes depth first, so that on a failure the literals of the path to it are known: they are marked as
-/// failing, and the literals that it has finished with as implied. Both marks hold for the whole minimisation.
+/// failing, and the literals that it has finished with as implied. Both marks hold for the whole
+/// minimisation.
 bool Solver::litRedundant(Lit p, std::uint32_t abstraction) {
   analyze_stack.clear();
   Visit visit{p.var(), 0};
@@ -105,7 +107,8 @@ bool Solver::litRedundant(Lit p, std::uint32_t abstraction) {
     }
     const int var = reason[visit.next++].var();
     if (var == visit.var || levelOf(var) == 0 || seen_flags[var] == kImplied) continue;
-    if (seen_flags[var] == kFailing || reasonOf(var) == kNoClause || (levelBit(levelOf(var)) & abstraction) == 0) {
+    if (seen_flags[var] == kFailing || reasonOf(var) == kNoClause ||
+        (levelBit(levelOf(var)) & abstraction) == 0) {
       // `p` itself is in the learnt clause, and keeps its mark.
       if (!analyze_stack.empty()) {
         for (const Visit& on_path : analyze_stack) markFailing(on_path.var);

@@ -1,5 +1,7 @@
 // The trail: assigning, unit propagation over two watched literals, and backtracking.
 
+#include <utility>
+
 #include "sat/cdcl/Solver.h"
 
 namespace skeinwalk {
@@ -28,6 +30,22 @@ CRef Solver::visitBinaryWatches(Lit p) {
   return kNoClause;
 }
 
+/// Looks among the literals after the watched two for one that is not false. A true one satisfies the clause
+/// for as long as the false watch, its second literal, stays false, as it was assigned no later: it is given
+/// back, to block the clause where it is. Any other takes the place of the false watch, and the clause moves
+/// to that literal's list: then `lit_Error` is given. `lit_Undef` when every other literal is false.
+Lit Solver::watchAnother(Clause& clause, CRef cref) {
+  const lbool* const values = literal_values.data();
+  Lit* const literals = clause.begin();
+  Lit* other = literals + 2;
+  while (other != clause.end() && values[other->toInt()] == l_False) ++other;
+  if (other == clause.end()) return lit_Undef;
+  if (values[other->toInt()] == l_True) return *other;
+  std::swap(literals[1], *other);
+  watches[(~literals[1]).toInt()].longer.push({cref, literals[0]});
+  return lit_Error;
+}
+
 /// Visits the clauses that watch the negation of `p`, which has just become false: first the two-literal
 /// ones, which live in their watch lists, then the longer ones, each of which is read only when its blocker
 /// does not already satisfy it. Gives a clause that is falsified.
@@ -47,8 +65,8 @@ CRef Solver::visitWatches(Lit p) {
       *kept++ = watcher;
       continue;
     }
-    Lit* const literals = arena[watcher.clause].begin();
-    const Lit* const last = literals + arena[watcher.clause].size();
+    Clause& clause = arena[watcher.clause];
+    Lit* const literals = clause.begin();
     if (literals[0] == false_lit) {
       literals[0] = literals[1];
       literals[1] = false_lit;
@@ -60,18 +78,10 @@ CRef Solver::visitWatches(Lit p) {
       continue;
     }
 
-    Lit* other = literals + 2;
-    while (other != last && value(*other) == l_False) ++other;
-    if (other != last) {
-      // A true literal satisfies the clause for as long as the false watch stays false, as it was assigned no
-      // later: it only needs to become the blocker. Any other takes the place of the false watch.
-      if (value(*other) == l_True) {
-        *kept++ = {watcher.clause, *other};
-      } else {
-        literals[1] = *other;
-        *other = false_lit;
-        watches[(~literals[1]).toInt()].longer.push({watcher.clause, first});
-      }
+    const Lit blocker = watchAnother(clause, watcher.clause);
+    if (blocker == lit_Error) continue;
+    if (blocker != lit_Undef) {
+      *kept++ = {watcher.clause, blocker};
       continue;
     }
 

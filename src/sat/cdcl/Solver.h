@@ -152,6 +152,7 @@ class Solver {
   CRef propagate();
   CRef visitWatches(Lit p);
   CRef visitBinaryWatches(Lit p);
+  Lit watchAnother(Clause& clause, CRef cref);
   void cancelUntil(int target_level);
 
   // Analyze.cpp
@@ -238,7 +239,7 @@ class Solver {
   static constexpr char kImplied = 1;
   static constexpr char kFailing = 2;
 
-  vec<char> seen_flags;  ///< All clear between analyses.
+  vec<char> seen_flags;   ///< All clear between analyses.
   vec<int> level_counts;  ///< Per decision level, the literals of a learnt clause there. All 0 in between.
   vec<Visit> analyze_stack;
   vec<Lit> analyze_clear_list;
