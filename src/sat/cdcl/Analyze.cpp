@@ -74,8 +74,9 @@ void Solver::minimize(vec<Lit>& learnt) {
     const CRef cause = reasonOf(literal.var());
     if (literal == asserting || cause == kNoClause) return false;
     // Followed back through the reasons, a literal alone at its level ends at that level's decision.
-    if (recursive_minimization)
+    if (recursive_minimization) {
       return level_counts[levelOf(literal.var())] > 1 && litRedundant(literal, abstraction);
+    }
     return std::ranges::none_of(arena[cause],
                                 [&](Lit q) { return q.var() != literal.var() && needsLook(q); });
   };
