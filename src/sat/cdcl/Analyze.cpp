@@ -63,42 +63,64 @@ int Solver::resolveWith(CRef cref, int pivot, vec<Lit>& out_learnt) {
 void Solver::minimize(vec<Lit>& learnt) {
   analyze_clear_list = learnt;
   std::uint32_t abstraction = 0;
-  for (int i = 1; i < learnt.size(); ++i) abstraction |= levelBit(levelOf(learnt[i].var()));
+  level_counts.growTo(decisionLevel() + 1, 0);
+  for (int i = 1; i < learnt.size(); ++i) {
+    abstraction |= levelBit(levelOf(learnt[i].var()));
+    ++level_counts[levelOf(learnt[i].var())];
+  }
 
   const Lit asserting = learnt[0];
-  learnt.removeIf([&](Lit literal) {
+  const auto redundant = [&](Lit literal) {
     const CRef cause = reasonOf(literal.var());
     if (literal == asserting || cause == kNoClause) return false;
-    if (recursive_minimization) return litRedundant(literal, abstraction);
+    // Followed back through the reasons, a literal alone at its level ends at that level's decision.
+    if (recursive_minimization) {
+      return level_counts[levelOf(literal.var())] > 1 && litRedundant(literal, abstraction);
+    }
     return std::ranges::none_of(arena[cause],
                                 [&](Lit q) { return q.var() != literal.var() && needsLook(q); });
-  });
-  for (const Lit literal : analyze_clear_list) seen_flags[literal.var()] = 0;
+  };
+  learnt.removeIf(redundant);
+  for (const Lit literal : analyze_clear_list) {
+    seen_flags[literal.var()] = 0;
+    level_counts[levelOf(literal.var())] = 0;
+  }
 }
 
-/// Whether every path back from `p` ends in a marked literal. The marks that a success adds stay, so that
-/// later literals profit from them.
+/// Whether every path back from `p` through the reasons ends in a literal of the learnt clause. The search
+/// goes depth first, so that on a failure the literals of the path to it are known: they are marked as
+/// failing, and the literals that it has finished with as implied. Both marks hold for the whole
+/// minimisation.
 bool Solver::litRedundant(Lit p, std::uint32_t abstraction) {
-  const int top = analyze_clear_list.size();
   analyze_stack.clear();
-  for (analyze_stack.push(p); !analyze_stack.empty();) {
-    const int implied = analyze_stack.last().var();
-    const CRef cause = reasonOf(implied);
+  Visit visit{p.var(), 0};
+  for (;;) {
+    const CRef cause = reasonOf(visit.var);
     ensure(cause != kNoClause, "reason[var(analyze_stack.last())] != __null");
-    analyze_stack.pop();
-    for (const Lit q : arena[cause]) {
-      if (q.var() == implied || !needsLook(q)) continue;
-      if (reasonOf(q.var()) == kNoClause || (levelBit(levelOf(q.var())) & abstraction) == 0) {
-        for (int j = top; j < analyze_clear_list.size(); ++j) seen_flags[analyze_clear_list[j].var()] = 0;
-        analyze_clear_list.shrinkTo(top);
-        return false;
-      }
-      seen_flags[q.var()] = 1;
-      analyze_stack.push(q);
-      analyze_clear_list.push(q);
+    const Clause& reason = arena[cause];
+    if (visit.next == reason.size()) {
+      if (analyze_stack.empty()) return true;
+      seen_flags[visit.var] = kImplied;
+      analyze_clear_list.push(Lit(visit.var));
+      visit = analyze_stack.last();
+      analyze_stack.pop();
+      continue;
     }
+    const int var = reason[visit.next++].var();
+    if (var == visit.var || levelOf(var) == 0 || seen_flags[var] == kImplied) continue;
+    if (seen_flags[var] == kFailing || reasonOf(var) == kNoClause ||
+        (levelBit(levelOf(var)) & abstraction) == 0) {
+      // `p` itself is in the learnt clause, and keeps its mark.
+      if (!analyze_stack.empty()) {
+        for (const Visit& on_path : analyze_stack) markFailing(on_path.var);
+        markFailing(visit.var);
+        seen_flags[p.var()] = kImplied;
+      }
+      return false;
+    }
+    analyze_stack.push(visit);
+    visit = {var, 0};
   }
-  return true;
 }
 
 /// `out` becomes `p` and the negations of the decisions that it follows from.

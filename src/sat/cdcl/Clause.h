@@ -113,4 +113,11 @@ struct Watcher {
   Lit blocker;
 };
 
+/// What a literal's becoming true makes visit: the clauses of two literals, whose blockers are their other
+/// literals, and the longer ones. The two lists sit side by side, as they are always read together.
+struct WatchLists {
+  vec<Watcher> binary;
+  vec<Watcher> longer;
+};
+
 }  // namespace skeinwalk

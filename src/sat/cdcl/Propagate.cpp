@@ -1,5 +1,7 @@
 // The trail: assigning, unit propagation over two watched literals, and backtracking.
 
+#include <utility>
+
 #include "sat/cdcl/Solver.h"
 
 namespace skeinwalk {
@@ -18,8 +20,9 @@ CRef Solver::propagate() {
 
 /// The two-literal clauses, which live in their watch lists: gives one that is falsified.
 CRef Solver::visitBinaryWatches(Lit p) {
-  for (const Watcher& binary : binary_watches[p.toInt()]) {
-    const lbool other = literal_values[binary.blocker.toInt()];
+  const lbool* const values = literal_values.data();
+  for (const Watcher& binary : watches[p.toInt()].binary) {
+    const lbool other = values[binary.blocker.toInt()];
     if (other == l_True) continue;
     if (other == l_False) return binary.clause;
     uncheckedEnqueue(binary.blocker, binary.clause);
@@ -27,19 +30,20 @@ CRef Solver::visitBinaryWatches(Lit p) {
   return kNoClause;
 }
 
-/// Another literal that is not false takes the place of the false one, the clause's second; false when there
-/// is none.
-bool Solver::watchAnother(Clause& clause, CRef cref, Lit first) {
+/// Looks among the literals after the watched two for one that is not false. A true one satisfies the clause
+/// for as long as the false watch, its second literal, stays false, as it was assigned no later: it is given
+/// back, to block the clause where it is. Any other takes the place of the false watch, and the clause moves
+/// to that literal's list: then `lit_Error` is given. `lit_Undef` when every other literal is false.
+Lit Solver::watchAnother(Clause& clause, CRef cref) {
+  const lbool* const values = literal_values.data();
   Lit* const literals = clause.begin();
-  const Lit false_lit = literals[1];
-  for (int k = 2; k < clause.size(); ++k) {
-    if (literal_values[literals[k].toInt()] == l_False) continue;
-    literals[1] = literals[k];
-    literals[k] = false_lit;
-    watches[(~literals[1]).toInt()].push({cref, first});
-    return true;
-  }
-  return false;
+  Lit* other = literals + 2;
+  while (other != clause.end() && values[other->toInt()] == l_False) ++other;
+  if (other == clause.end()) return lit_Undef;
+  if (values[other->toInt()] == l_True) return *other;
+  std::swap(literals[1], *other);
+  watches[(~literals[1]).toInt()].longer.push({cref, literals[0]});
+  return lit_Error;
 }
 
 /// Visits the clauses that watch the negation of `p`, which has just become false: first the two-literal
@@ -50,38 +54,43 @@ CRef Solver::visitWatches(Lit p) {
   const lbool* const values = literal_values.data();
   const auto value = [values](Lit literal) { return values[literal.toInt()]; };
 
-  vec<Watcher>& list = watches[p.toInt()];
+  vec<Watcher>& list = watches[p.toInt()].longer;
   const Lit false_lit = ~p;
   Watcher* kept = list.data();
   Watcher* const end = kept + list.size();
   CRef falsified = kNoClause;
   for (Watcher* next = kept; next != end;) {
-    if (value(next->blocker) == l_True) {
-      *kept++ = *next++;
+    const Watcher watcher = *next++;
+    if (value(watcher.blocker) == l_True) {
+      *kept++ = watcher;
       continue;
     }
-    const CRef cref = next->clause;
-    Clause& clause = arena[cref];
-    ++next;
-    if (clause[0] == false_lit) {
-      clause[0] = clause[1];
-      clause[1] = false_lit;
+    Clause& clause = arena[watcher.clause];
+    Lit* const literals = clause.begin();
+    if (literals[0] == false_lit) {
+      literals[0] = literals[1];
+      literals[1] = false_lit;
     }
-    const Lit first = clause[0];
-    const lbool first_value = value(first);
+    const Lit first = literals[0];
+    const lbool first_value = first == watcher.blocker ? l_Undef : value(first);
     if (first_value == l_True) {
-      *kept++ = {cref, first};
+      *kept++ = {watcher.clause, first};
       continue;
     }
 
-    if (watchAnother(clause, cref, first)) continue;
+    const Lit blocker = watchAnother(clause, watcher.clause);
+    if (blocker == lit_Error) continue;
+    if (blocker != lit_Undef) {
+      *kept++ = {watcher.clause, blocker};
+      continue;
+    }
 
-    *kept++ = {cref, first};
-    if (first_value == l_False) {
-      falsified = cref;
+    *kept++ = {watcher.clause, first};
+    if (value(first) == l_False) {
+      falsified = watcher.clause;
       while (next != end) *kept++ = *next++;
     } else {
-      uncheckedEnqueue(first, cref);
+      uncheckedEnqueue(first, watcher.clause);
     }
   }
   list.shrink(static_cast<int>(end - kept));

@@ -46,9 +46,9 @@ void Solver::removeSatisfied(vec<CRef>& list) {
 
 void Solver::dropRemovedWatchers() {
   if (!watchers_removed) return;
-  for (vec<vec<Watcher>>* lists : {&watches, &binary_watches}) {
-    for (vec<Watcher>& list : *lists) {
-      list.removeIf([&](const Watcher& watcher) { return arena[watcher.clause].removed(); });
+  for (WatchLists& lists : watches) {
+    for (vec<Watcher>* list : {&lists.binary, &lists.longer}) {
+      list->removeIf([&](const Watcher& watcher) { return arena[watcher.clause].removed(); });
     }
   }
   watchers_removed = false;
@@ -63,9 +63,9 @@ void Solver::collectGarbage() {
   for (vec<CRef>* list : {&clauses, &learnt_clauses}) {
     for (CRef& cref : *list) cref = arena.moveTo(moved, cref);
   }
-  for (vec<vec<Watcher>>* lists : {&watches, &binary_watches}) {
-    for (vec<Watcher>& list : *lists) {
-      for (Watcher& watcher : list) watcher.clause = arena.moveTo(moved, watcher.clause);
+  for (WatchLists& lists : watches) {
+    for (vec<Watcher>* list : {&lists.binary, &lists.longer}) {
+      for (Watcher& watcher : *list) watcher.clause = arena.moveTo(moved, watcher.clause);
     }
   }
   for (const Lit p : trail) {

@@ -11,10 +11,10 @@ namespace skeinwalk {
 int Solver::newVar(bool negative_first, bool decision) {
   const int var = variableCount();
   watches.growTo(2 * var + 2);
-  binary_watches.growTo(2 * var + 2);
   assignment.push(l_Undef);
   literal_values.growTo(2 * var + 2);
   var_data.push({});
+  trail.reserve(var + 1);
   activity.push(0);
   seen_flags.push(0);
   polarity.push(static_cast<char>(negative_first));
@@ -62,9 +62,12 @@ CRef Solver::addToDatabase(const vec<Lit>& lits, bool learnt) {
 void Solver::attachClause(CRef cref) {
   const Clause& clause = arena[cref];
   ensure(clause.size() > 1, "c.size() > 1");
-  vec<vec<Watcher>>& lists = clause.size() == 2 ? binary_watches : watches;
-  lists[(~clause[0]).toInt()].push({cref, clause[1]});
-  lists[(~clause[1]).toInt()].push({cref, clause[0]});
+  const auto listOf = [&](Lit watched) -> vec<Watcher>& {
+    WatchLists& lists = watches[(~watched).toInt()];
+    return clause.size() == 2 ? lists.binary : lists.longer;
+  };
+  listOf(clause[0]).push({cref, clause[1]});
+  listOf(clause[1]).push({cref, clause[0]});
   (clause.learnt() ? learnt_literals : clauses_literals) += clause.size();
 }
 

@@ -23,6 +23,24 @@ class DecisionSampler {
   virtual void getSample(int& var, bool& sign, const vec<lbool>& assignment) = 0;
 };
 
+/// The literals assigned, in order. As no variable is assigned twice, room for all of them is made when they
+/// are created, and assigning needs no test of the capacity.
+class Trail {
+ public:
+  int size() const { return size_; }
+  Lit operator[](int index) const { return literals_[index]; }
+  const Lit* begin() const { return literals_.data(); }
+  const Lit* end() const { return literals_.data() + size_; }
+
+  void push(Lit literal) { literals_[size_++] = literal; }
+  void shrinkTo(int count) { size_ = count; }
+  void reserve(int count) { literals_.resize(count); }
+
+ private:
+  std::vector<Lit> literals_;
+  int size_ = 0;
+};
+
 /// A conflict-driven, clause-learning SAT solver. Load it once, then ask any number of questions under
 /// assumptions; what it learns stays. Every public operation starts and ends at decision level 0.
 class Solver {
@@ -134,7 +152,7 @@ class Solver {
   CRef propagate();
   CRef visitWatches(Lit p);
   CRef visitBinaryWatches(Lit p);
-  bool watchAnother(Clause& clause, CRef cref, Lit first);
+  Lit watchAnother(Clause& clause, CRef cref);
   void cancelUntil(int target_level);
 
   // Analyze.cpp
@@ -143,6 +161,10 @@ class Solver {
   void minimize(vec<Lit>& learnt);
   bool needsLook(Lit literal) const { return seen_flags[literal.var()] == 0 && levelOf(literal.var()) > 0; }
   bool litRedundant(Lit p, std::uint32_t abstraction);
+  void markFailing(int var) {
+    seen_flags[var] = kFailing;
+    analyze_clear_list.push(Lit(var));
+  }
   void analyzeFinal(Lit p, vec<Lit>& out);
 
   // Decide.cpp
@@ -183,16 +205,14 @@ class Solver {
   ClauseArena arena;
   vec<CRef> clauses;
   vec<CRef> learnt_clauses;
-  /// Per literal: the clauses of three or more literals to visit when it becomes true.
-  vec<vec<Watcher>> watches;
-  /// The same for two-literal clauses, whose blockers are their other literals.
-  vec<vec<Watcher>> binary_watches;
+  /// Per literal: the clauses to visit when it becomes true.
+  vec<WatchLists> watches;
   bool watchers_removed = false;  ///< Whether some watch lists still name removed clauses.
 
   vec<lbool> assignment;
   vec<lbool> literal_values;  ///< The same, per literal code, for the inner loops.
   vec<VarData> var_data;
-  vec<Lit> trail;
+  Trail trail;
   vec<int> level_starts;
   int propagation_head = 0;
   vec<Lit> assumptions;  ///< Assumption k is decision level k + 1.
@@ -210,8 +230,18 @@ class Solver {
   std::int64_t simplify_budget = 0;  ///< Propagations to go before simplifying pays again.
   double progress = 0;
 
-  vec<char> seen_flags;  ///< All clear between analyses.
-  vec<Lit> analyze_stack;
+  /// A place in the depth-first walk of `litRedundant`: a variable, and the next literal of its reason.
+  struct Visit {
+    int var;
+    int next;
+  };
+  // The marks of `seen_flags` during minimisation: in the learnt clause or implied by it, or not implied.
+  static constexpr char kImplied = 1;
+  static constexpr char kFailing = 2;
+
+  vec<char> seen_flags;   ///< All clear between analyses.
+  vec<int> level_counts;  ///< Per decision level, the literals of a learnt clause there. All 0 in between.
+  vec<Visit> analyze_stack;
   vec<Lit> analyze_clear_list;
   vec<Lit> learnt_clause;
 };
