@@ -51,9 +51,19 @@ class EliminationGraph {
   };
 
   bool isEliminated(int vertex) const { return scores_[vertex].eliminated; }
+  void connectPairwise(const std::vector<int>& clique);
+  /// Gives false, having changed nothing, when the clique is too small or too sparse to pay for it.
+  bool connectInBulk(const std::vector<int>& clique);
+  /// Gives the members, when they are distinct and the clique is large and dense enough.
+  BitSet membersWorthJoiningInBulk(const std::vector<int>& clique) const;
+  /// The join of one large clique, counted 64 vertices at a time.
+  class CliqueJoin;
   bool areAdjacent(int a, int b) const;
   void addEdge(int a, int b);
   void addNeighbour(int vertex, int neighbour, std::int64_t common_weight);
+  /// Adds to the neighbours, leaving the fill to the caller.
+  void link(int vertex, int neighbour);
+  void giveBitSet(Vertex& vertex);
   void dropEliminatedNeighbours(Vertex& vertex);
   void markChanged(int vertex);
 
@@ -61,6 +71,9 @@ class EliminationGraph {
   std::vector<Score> scores_;
   std::vector<int> changed_;
   int longest_searched_list_;
+  int remaining_;
+  std::vector<int> weights_;            ///< The distinct weights, ascending; none when there are too many.
+  std::vector<BitSet> weight_classes_;  ///< The vertices of each weight, once a join needs them and not one.
   Deadline deadline_;
   bool interrupted_ = false;
 };
