@@ -22,14 +22,34 @@ namespace {
 
 /// Below this, the pairwise join is as quick.
 constexpr int kSmallestClique = 24;
-/// Counting 64 vertices at a time reads every word of the bit sets, for every new edge twice, where the
-/// pairwise join visits each common neighbour once. So it pays when the ends of a new edge share at least
-/// about this many neighbours for every word: judged from the members' mean degree, as if edges fell at
-/// random.
-constexpr double kCommonNeighboursPerWord = 0.1;
+// What the two joins cost, in the time that the bulk join takes to add one word of one row. The bulk join
+// reads every word of the bit sets: for each member, and for each new edge twice. The pairwise join tests
+// every pair of members, and for each new edge scans the words of one bit set and visits every common
+// neighbour of its ends. Measured on random 3-CNF and on long chains of split clauses, where a factor of two
+// either way in any of them changes the time of the large joins by less than two per cent.
+//
+// The bulk join's cost per word of each member, and the more that a member with new neighbours pays to count
+// them.
+constexpr double kMemberWordCost = 5;
+constexpr double kBusyMemberWordCost = 25;
+// The pairwise join's costs of a test of adjacency, a word of the scan, and a common neighbour.
+constexpr double kPairTestCost = 2;
+constexpr double kPairWordCost = 2;
+constexpr double kCommonNeighbourCost = 16;
 
 using Words = std::vector<std::uint64_t>;
 using Rows = std::vector<const std::uint64_t*>;
+
+/// Whether joining `size` members at once, `new_edges` of whose pairs are missing, costs less than pair by
+/// pair, over bit sets of `words` words.
+bool bulkJoinPays(double size, double new_edges, double common_neighbours, double words) {
+  const double busy_members = std::min(size, 2 * new_edges);
+  const double in_bulk =
+      words * (size * kMemberWordCost + busy_members * kBusyMemberWordCost + 2 * new_edges);
+  const double pairwise = size * (size - 1) / 2 * kPairTestCost +
+                          new_edges * (words * kPairWordCost + common_neighbours * kCommonNeighbourCost);
+  return in_bulk < pairwise;
+}
 
 /// `std::popcount`, which the default x86-64 target turns into a library call; inline, this is a tenth
 /// faster.
@@ -94,27 +114,40 @@ class EliminationGraph::CliqueJoin {
   std::vector<Rows> earlier_rows_;
 };
 
-bool EliminationGraph::connectInBulk(const std::vector<int>& clique) {
-  BitSet members = membersWorthJoiningInBulk(clique);
+bool EliminationGraph::connectInBulk(const std::vector<int>& clique,
+                                     std::optional<std::int64_t> missing_weight) {
+  BitSet members = membersWorthJoiningInBulk(clique, missing_weight);
   if (!members.hasStorage()) return false;
   CliqueJoin(*this, clique, std::move(members)).run();
   return true;
 }
 
-BitSet EliminationGraph::membersWorthJoiningInBulk(const std::vector<int>& clique) const {
+BitSet EliminationGraph::membersWorthJoiningInBulk(const std::vector<int>& clique,
+                                                   std::optional<std::int64_t> missing_weight) const {
   const int size = isize(clique);
   // Every member will have more neighbours than a list should hold.
   if (size < kSmallestClique || size - 1 <= longest_searched_list_ || weights_.empty()) return {};
   BitSet members(isize(vertices_));
   double degrees = 0;
+  double weights = 0;
+  double squared_weights = 0;
   for (const int vertex : clique) {
     if (isEliminated(vertex) || members.contains(vertex)) return {};
     members.insert(vertex);
     degrees += degree(vertex);
+    weights += scores_[vertex].weight;
+    squared_weights += static_cast<double>(scores_[vertex].weight) * scores_[vertex].weight;
   }
+  // The missing pairs, from their share of the weight of all pairs.
+  const double pairs = size * (size - 1.0) / 2;
+  const double all_pairs_weight = (weights * weights - squared_weights) / 2;
+  const double new_edges =
+      missing_weight ? pairs * std::min(1.0, static_cast<double>(*missing_weight) / all_pairs_weight) : pairs;
+  // As if edges fell at random.
   const double mean_degree = degrees / size;
   const double common_neighbours = mean_degree * mean_degree / remaining_;
-  if (common_neighbours < kCommonNeighboursPerWord * static_cast<double>(members.words().size())) return {};
+  const auto words = static_cast<double>(members.words().size());
+  if (!bulkJoinPays(size, new_edges, common_neighbours, words)) return {};
   return members;
 }
 

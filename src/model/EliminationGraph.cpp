@@ -27,8 +27,10 @@ EliminationGraph::EliminationGraph(const std::vector<int>& weights, const Deadli
   std::ranges::sort(weights_);
 }
 
-void EliminationGraph::connect(const std::vector<int>& clique) {
-  if (!connectInBulk(clique)) connectPairwise(clique);
+void EliminationGraph::connect(const std::vector<int>& clique) { join(clique, std::nullopt); }
+
+void EliminationGraph::join(const std::vector<int>& clique, std::optional<std::int64_t> missing_weight) {
+  if (!connectInBulk(clique, missing_weight)) connectPairwise(clique);
 }
 
 void EliminationGraph::connectPairwise(const std::vector<int>& clique) {
@@ -46,7 +48,8 @@ std::vector<int> EliminationGraph::eliminate(int vertex) {
   ensure(!isEliminated(vertex), "!processed[*a]");
   dropEliminatedNeighbours(leaving);
   std::ranges::sort(leaving.neighbours);
-  if (fill(vertex) != 0) connect(leaving.neighbours);
+  // The fill is the weight of the pairs of neighbours that are not adjacent yet.
+  if (fill(vertex) != 0) join(leaving.neighbours, fill(vertex));
   scores_[vertex].eliminated = true;
   --remaining_;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "support/BitSet.h"
@@ -51,11 +52,15 @@ class EliminationGraph {
   };
 
   bool isEliminated(int vertex) const { return scores_[vertex].eliminated; }
+  /// `missing_weight`, when known, is the sum of weight(a) x weight(b) over the pairs of the clique that are
+  /// not adjacent yet; unknown, every pair may be missing.
+  void join(const std::vector<int>& clique, std::optional<std::int64_t> missing_weight);
   void connectPairwise(const std::vector<int>& clique);
-  /// Gives false, having changed nothing, when the clique is too small or too sparse to pay for it.
-  bool connectInBulk(const std::vector<int>& clique);
-  /// Gives the members, when they are distinct and the clique is large and dense enough.
-  BitSet membersWorthJoiningInBulk(const std::vector<int>& clique) const;
+  /// Gives false, having changed nothing, when joining the clique at once would not pay.
+  bool connectInBulk(const std::vector<int>& clique, std::optional<std::int64_t> missing_weight);
+  /// Gives the members, when they are distinct and joining them at once costs less than pair by pair.
+  BitSet membersWorthJoiningInBulk(const std::vector<int>& clique,
+                                   std::optional<std::int64_t> missing_weight) const;
   /// The join of one large clique, counted 64 vertices at a time.
   class CliqueJoin;
   bool areAdjacent(int a, int b) const;
