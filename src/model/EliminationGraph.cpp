@@ -13,11 +13,27 @@ EliminationGraph::EliminationGraph(const std::vector<int>& weights, const Deadli
       changed_(indicesBelow(isize(weights))),
       // Grows with the graph, so that a bit set never dwarfs the list that it stands beside.
       longest_searched_list_(std::max(16, isize(weights) / 1024)),
+      remaining_(isize(weights)),
       deadline_(deadline) {
-  for (int vertex = 0; vertex < isize(weights); ++vertex) scores_[vertex].weight = weights[vertex];
+  // Joining a large clique at once weighs the vertices a weight at a time.
+  constexpr int kMostWeights = 4;
+  for (int vertex = 0; vertex < isize(weights); ++vertex) {
+    scores_[vertex].weight = weights[vertex];
+    if (isize(weights_) <= kMostWeights && !contains(weights_, weights[vertex])) {
+      weights_.push_back(weights[vertex]);
+    }
+  }
+  if (isize(weights_) > kMostWeights) weights_.clear();
+  std::ranges::sort(weights_);
 }
 
-void EliminationGraph::connect(const std::vector<int>& clique) {
+void EliminationGraph::connect(const std::vector<int>& clique) { join(clique, std::nullopt); }
+
+void EliminationGraph::join(const std::vector<int>& clique, std::optional<std::int64_t> missing_weight) {
+  if (!connectInBulk(clique, missing_weight)) connectPairwise(clique);
+}
+
+void EliminationGraph::connectPairwise(const std::vector<int>& clique) {
   for (int i = 0; i < isize(clique); ++i) {
     // One clique of a dense graph can take seconds.
     if (outOfTime()) return;
@@ -32,8 +48,10 @@ std::vector<int> EliminationGraph::eliminate(int vertex) {
   ensure(!isEliminated(vertex), "!processed[*a]");
   dropEliminatedNeighbours(leaving);
   std::ranges::sort(leaving.neighbours);
-  if (fill(vertex) != 0) connect(leaving.neighbours);
+  // The fill is the weight of the pairs of neighbours that are not adjacent yet.
+  if (fill(vertex) != 0) join(leaving.neighbours, fill(vertex));
   scores_[vertex].eliminated = true;
+  --remaining_;
 
   const std::int64_t weight = scores_[vertex].weight;
   for (const int index : leaving.neighbours) {
@@ -84,19 +102,28 @@ void EliminationGraph::addEdge(int a, int b) {
 }
 
 void EliminationGraph::addNeighbour(int vertex, int neighbour, std::int64_t common_weight) {
+  scores_[vertex].fill += scores_[neighbour].weight * (vertices_[vertex].neighbour_weight - common_weight);
+  link(vertex, neighbour);
+  markChanged(vertex);
+}
+
+void EliminationGraph::link(int vertex, int neighbour) {
   Vertex& host = vertices_[vertex];
-  scores_[vertex].fill += scores_[neighbour].weight * (host.neighbour_weight - common_weight);
   host.neighbour_weight += scores_[neighbour].weight;
   ++host.degree;
   host.neighbours.push_back(neighbour);
   if (host.adjacent.hasStorage()) {
     host.adjacent.insert(neighbour);
   } else if (host.degree > longest_searched_list_) {
-    dropEliminatedNeighbours(host);
-    host.adjacent = BitSet(isize(vertices_));
-    for (const int other : host.neighbours) host.adjacent.insert(other);
+    giveBitSet(host);
   }
-  markChanged(vertex);
+}
+
+void EliminationGraph::giveBitSet(Vertex& vertex) {
+  if (vertex.adjacent.hasStorage()) return;
+  dropEliminatedNeighbours(vertex);
+  vertex.adjacent = BitSet(isize(vertices_));
+  for (const int other : vertex.neighbours) vertex.adjacent.insert(other);
 }
 
 void EliminationGraph::dropEliminatedNeighbours(Vertex& vertex) {

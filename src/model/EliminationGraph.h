@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "support/BitSet.h"
@@ -51,9 +52,23 @@ class EliminationGraph {
   };
 
   bool isEliminated(int vertex) const { return scores_[vertex].eliminated; }
+  /// `missing_weight`, when known, is the sum of weight(a) x weight(b) over the pairs of the clique that are
+  /// not adjacent yet; unknown, every pair may be missing.
+  void join(const std::vector<int>& clique, std::optional<std::int64_t> missing_weight);
+  void connectPairwise(const std::vector<int>& clique);
+  /// Gives false, having changed nothing, when joining the clique at once would not pay.
+  bool connectInBulk(const std::vector<int>& clique, std::optional<std::int64_t> missing_weight);
+  /// Gives the members, when they are distinct and joining them at once costs less than pair by pair.
+  BitSet membersWorthJoiningInBulk(const std::vector<int>& clique,
+                                   std::optional<std::int64_t> missing_weight) const;
+  /// The join of one large clique, counted 64 vertices at a time.
+  class CliqueJoin;
   bool areAdjacent(int a, int b) const;
   void addEdge(int a, int b);
   void addNeighbour(int vertex, int neighbour, std::int64_t common_weight);
+  /// Adds to the neighbours, leaving the fill to the caller.
+  void link(int vertex, int neighbour);
+  void giveBitSet(Vertex& vertex);
   void dropEliminatedNeighbours(Vertex& vertex);
   void markChanged(int vertex);
 
@@ -61,6 +76,9 @@ class EliminationGraph {
   std::vector<Score> scores_;
   std::vector<int> changed_;
   int longest_searched_list_;
+  int remaining_;
+  std::vector<int> weights_;            ///< The distinct weights, ascending; none when there are too many.
+  std::vector<BitSet> weight_classes_;  ///< The vertices of each weight, once a join needs them and not one.
   Deadline deadline_;
   bool interrupted_ = false;
 };

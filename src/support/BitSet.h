@@ -18,14 +18,19 @@ class BitSet {
   void insert(int n) { words_[n / kBits] |= bitOf(n); }
   void erase(int n) { words_[n / kBits] &= ~bitOf(n); }
 
+  /// Member n is bit n % 64 of word n / 64.
+  const std::vector<std::uint64_t>& words() const { return words_; }
+
+  /// Visits, ascending, the members among the bits of `word`, which stands for those from `64 * index` on.
+  template <class Visit>
+  static void forEachIn(std::uint64_t word, std::size_t index, Visit visit) {
+    for (; word != 0; word &= word - 1) visit(static_cast<int>(index * kBits) + std::countr_zero(word));
+  }
+
   /// Visits, ascending, the members that `other`, which has the same bound, has too.
   template <class Visit>
   void forEachCommon(const BitSet& other, Visit visit) const {
-    for (std::size_t i = 0; i < words_.size(); ++i) {
-      for (std::uint64_t word = words_[i] & other.words_[i]; word != 0; word &= word - 1) {
-        visit(static_cast<int>(i * kBits) + std::countr_zero(word));
-      }
-    }
+    for (std::size_t i = 0; i < words_.size(); ++i) forEachIn(words_[i] & other.words_[i], i, visit);
   }
 
  private:

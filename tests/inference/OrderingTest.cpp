@@ -123,8 +123,9 @@ struct MinFillScan {
       : sizes(domain_sizes), matrix(sizes.size(), std::vector<char>(sizes.size())), processed(sizes.size()) {
     for (const std::vector<int>& scope : scopes) {
       for (std::size_t i = 0; i < scope.size(); ++i) {
-        for (std::size_t j = i + 1; j < scope.size(); ++j)
+        for (std::size_t j = i + 1; j < scope.size(); ++j) {
           matrix[scope[i]][scope[j]] = matrix[scope[j]][scope[i]] = 1;
+        }
       }
     }
   }

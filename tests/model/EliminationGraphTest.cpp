@@ -108,17 +108,34 @@ TEST(EliminationGraph, KeepsFillsAndDegreesAsARecountFindsThem) {
   }
 }
 
-TEST(EliminationGraph, ADeadlineStopsOneLargeEliminationHalfWay) {
+TEST(EliminationGraph, ADeadlineStopsTheJoinOfAClique) {
+  // A star whose leaves take far longer to join than the deadline leaves: the join stops half-way.
   constexpr int kLeaves = 5000;
-  // Joining all the leaves takes far longer than the deadline leaves.
-  EliminationGraph graph(std::vector<int>(kLeaves + 1, 2), Deadline::in(0.05));
-  for (int leaf = 1; leaf <= kLeaves; ++leaf) graph.connect({0, leaf});
-  EXPECT_FALSE(graph.interrupted());
-  graph.eliminate(0);
-  EXPECT_TRUE(graph.interrupted());
+  EliminationGraph star(std::vector<int>(kLeaves + 1, 2), Deadline::in(0.05));
+  for (int leaf = 1; leaf <= kLeaves; ++leaf) star.connect({0, leaf});
+  EXPECT_FALSE(star.interrupted());
+  star.eliminate(0);
+  EXPECT_TRUE(star.interrupted());
   int joined = 0;
-  for (int leaf = 1; leaf <= kLeaves; ++leaf) joined += graph.degree(leaf) == kLeaves - 1 ? 1 : 0;
+  for (int leaf = 1; leaf <= kLeaves; ++leaf) joined += star.degree(leaf) == kLeaves - 1 ? 1 : 0;
   EXPECT_LT(joined, kLeaves);
+
+  // A centre whose 60 neighbours share 40 others, dense enough to join in bulk, after the deadline: nothing
+  // joins.
+  constexpr int kMembers = 60;
+  constexpr int kShared = 40;
+  const Deadline soon = Deadline::in(0.05);
+  EliminationGraph dense(std::vector<int>(1 + kMembers + kShared, 2), soon);
+  for (int member = 1; member <= kMembers; ++member) {
+    dense.connect({0, member});
+    for (int shared = kMembers + 1; shared <= kMembers + kShared; ++shared) dense.connect({member, shared});
+  }
+  ASSERT_FALSE(dense.interrupted());
+  while (!soon.passed()) {
+  }
+  dense.eliminate(0);
+  EXPECT_TRUE(dense.interrupted());
+  for (int member = 1; member <= kMembers; ++member) EXPECT_EQ(dense.degree(member), kShared);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
+#include <random>
 #include <sstream>
 
+#include "support/BitCounts.h"
 #include "support/Check.h"
 #include "support/ChildProcess.h"
 #include "support/OutputFile.h"
@@ -54,6 +56,51 @@ TEST(ChildProcess, PassesArgumentsUntouchedAndReportsFailure) {
   EXPECT_EQ(readFile("output"), "a; b $HOME\n");
   EXPECT_FALSE(runProgram({"false"}, "output"));
   EXPECT_FALSE(runProgram({"./absent"}, "output"));
+}
+
+TEST(BitCounts, CountsTheRowsThatHoldEachInt) {
+  // Lengths around a block of 8 words, and numbers of rows around a tree of 16.
+  for (const std::size_t words : {1U, 8U, 11U}) {
+    for (const std::size_t count : {0U, 1U, 16U, 37U}) {
+      SCOPED_TRACE(testing::Message() << words << " words, " << count << " rows");
+      std::mt19937_64 random(words * 100 + count);
+      const auto rowOf = [&] {
+        std::vector<std::uint64_t> row(words);
+        for (std::uint64_t& word : row) word = random();
+        return row;
+      };
+      const std::vector<std::uint64_t> mask = rowOf();
+      std::vector<std::vector<std::uint64_t>> rows;
+      std::vector<const std::uint64_t*> pointers;
+      for (std::size_t r = 0; r < count; ++r) rows.push_back(rowOf());
+      for (const std::vector<std::uint64_t>& row : rows) pointers.push_back(row.data());
+      std::vector<std::uint64_t> expected(64 * words);
+      const auto holds = [](const std::vector<std::uint64_t>& row, std::size_t n) {
+        return (row[n / 64] >> n % 64 & 1) != 0;
+      };
+      for (std::size_t n = 0; n < expected.size(); ++n) {
+        for (const std::vector<std::uint64_t>& row : rows) {
+          expected[n] += holds(mask, n) && holds(row, n) ? 3 : 0;
+        }
+      }
+
+      // Twice the rows, and the sum added to itself: three times each count.
+      BitCounts counts(words, 3 * count);
+      counts.addRows(mask.data(), pointers);
+      BitCounts twice(words, 2 * count);
+      twice.addRows(mask.data(), pointers);
+      twice.addRows(mask.data(), pointers);
+      counts.add(twice);
+      std::vector<std::uint64_t> found(64 * words);
+      counts.forEachCount([&](int n, std::uint64_t times) { found.at(n) = times; });
+      EXPECT_EQ(found, expected);
+      std::uint64_t total = 0;
+      for (const std::uint64_t times : expected) total += times;
+      EXPECT_EQ(counts.weighed([](std::size_t, std::uint64_t bits) { return std::popcount(bits); }), total);
+      counts.clear();
+      counts.forEachCount([](int n, std::uint64_t) { ADD_FAILURE() << n << " is counted after clearing"; });
+    }
+  }
 }
 
 }  // namespace
