@@ -58,6 +58,12 @@ LogFunction::LogFunction(Scope variables, LogTable table) : log_table(std::move(
   variables_ = std::move(variables);
 }
 
+void LogFunction::assignWhole(const Function& f) {
+  ensure(f.hasTable(), "!function.table().empty()");
+  variables_ = f.variables();
+  log_table.assign(f.table());
+}
+
 void LogFunction::multiplyAndMarginalize(const Scope& marg_variables,
                                          const std::vector<const LogFunction*>& functions, LogFunction& out,
                                          bool normalize) {
