@@ -20,9 +20,9 @@ enum JG_TYPE : int { JG_SS = 0, JG_LS = 1, JG_LSS = 3 };
 /// its beliefs are exact. A zero in a belief is exact in any case.
 class JG {
  public:
-  /// Beyond this size of the log-space copies of all the functions, the log-space flavour holds the copies
-  /// of only those whose variables are not all unassigned, and copies the others for each step that reads
-  /// them: one more pass over their tables per sweep then buys the memory of the copies.
+  /// Beyond this size of the log-space copies of all the functions, the log-space flavour keeps only the
+  /// copies of functions with an assigned variable, and copies each of the others for every step that reads
+  /// it: one more pass over the model's tables per sweep then buys the memory of the copies.
   static constexpr std::size_t kMostHeldCopyBytes = std::size_t{256} << 20;
 
   /// Passes over constants and functions without a table. The model must outlive the graph, and its tables
