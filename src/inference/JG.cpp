@@ -33,15 +33,19 @@ void printIds(const Scope& scope, std::ostream& out) {
 
 }  // namespace
 
-JG::JG(GM& gm, int i_bound, int num_iterations, const std::vector<int>& order, JG_TYPE type)
+JG::JG(GM& gm, int i_bound, int num_iterations, const std::vector<int>& order, JG_TYPE type,
+       std::size_t most_held_copy_bytes)
     : gm(&gm), i_bound(i_bound), num_iterations(num_iterations) {
   ensure(order.size() == gm.variables.size(), "order.size()==gm.variables.size()");
   Buckets<JGHelperFunction> buckets(order);
+  std::size_t copy_bytes = 0;
   for (Function* function : gm.functions) {
     if (!function->hasTable()) continue;
     requireOrdered(*function, isize(order));
     buckets.file({function->variables(), nullptr, function});
+    copy_bytes += sizeof(double) * function->table().size();
   }
+  if (type == JG_LSS && copy_bytes > most_held_copy_bytes) step_copies_ = std::make_unique<StepCopies>();
   std::cerr << "Dom size i-bound = " << i_bound << std::endl;
 
   buckets.pass([&](int position, std::vector<JGHelperFunction>& bucket) {
@@ -86,7 +90,8 @@ JGNode* JG::addNode(JG_TYPE type) {
   if (type == JG_LS) {
     owned_nodes_.push_back(std::make_unique<JGNodeLS>());
   } else if (type == JG_LSS) {
-    owned_nodes_.push_back(std::make_unique<JGNodeLSS>());
+    owned_nodes_.push_back(step_copies_ ? std::make_unique<JGNodeLSS>(*step_copies_)
+                                        : std::make_unique<JGNodeLSS>());
   } else {
     owned_nodes_.push_back(std::make_unique<JGNodeSS>());
   }
@@ -115,6 +120,7 @@ void JG::clear() {
 void JG::releaseTables() {
   for (const std::unique_ptr<JGEdge>& edge : owned_edges_) edge->initialize();
   for (JGNode* node : nodes) node->releaseTables();
+  if (step_copies_) StepCopies().swap(*step_copies_);
 }
 
 std::vector<std::vector<const JGNode*>> JG::nodesByVariable() const {

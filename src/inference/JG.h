@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <ostream>
 #include <vector>
 
 #include "inference/JGNode.h"
+#include "inference/ShaferShenoy.h"
 #include "model/GM.h"
 #include "model/Graph.h"
 
@@ -18,8 +20,15 @@ enum JG_TYPE : int { JG_SS = 0, JG_LS = 1, JG_LSS = 3 };
 /// its beliefs are exact. A zero in a belief is exact in any case.
 class JG {
  public:
-  /// Passes over constants and functions without a table. The model must outlive the graph.
-  JG(GM& gm, int i_bound, int num_iterations, const std::vector<int>& order, JG_TYPE type);
+  /// Beyond this size of the log-space copies of all the functions, the log-space flavour keeps only the
+  /// copies of functions with an assigned variable, and copies each of the others for every step that reads
+  /// it: one more pass over the model's tables per sweep then buys the memory of the copies.
+  static constexpr std::size_t kMostHeldCopyBytes = std::size_t{256} << 20;
+
+  /// Passes over constants and functions without a table. The model must outlive the graph, and its tables
+  /// must not change while it has beliefs.
+  JG(GM& gm, int i_bound, int num_iterations, const std::vector<int>& order, JG_TYPE type,
+     std::size_t most_held_copy_bytes = kMostHeldCopyBytes);
 
   /// Starts afresh under the current assignment. In each sweep every node in turn sends on all its edges.
   /// Once `deadline` has passed, no more messages are sent; false when it passed before every node had its
@@ -72,6 +81,8 @@ class JG {
 
   std::vector<std::unique_ptr<JGNode>> owned_nodes_;
   std::vector<std::unique_ptr<JGEdge>> owned_edges_;
+  /// Where the nodes copy functions for each step, if they do.
+  std::unique_ptr<StepCopies> step_copies_;
 };
 
 }  // namespace skeinwalk

@@ -64,7 +64,11 @@ class MessageEdge : public JGEdge {
  public:
   using JGEdge::JGEdge;
 
-  void initialize() override { message1to2 = message2to1 = Message(); }
+  /// Each from an empty one of its own: a copy of an empty message would keep the storage it had.
+  void initialize() override {
+    message1to2 = Message();
+    message2to1 = Message();
+  }
 
   Message& messageFrom(const JGNode& node) { return &node == node1 ? message1to2 : message2to1; }
   Message& messageTo(const JGNode& node) { return &node == node1 ? message2to1 : message1to2; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <type_traits>
 #include <vector>
@@ -20,7 +21,9 @@ class ShaferShenoyNode : public JGNode {
 
   /// The node's functions, then every incoming message.
   void compileAllFunctions(Factors& out) const { out = withMessages(ownFactors(), edges); }
-  void updateVariables() override { variables = unionOfScopes(withMessages(ownFactors(), edges)); }
+  void updateVariables() override {
+    variables = unionOf(ownVariables(), unionOfScopes(withMessages({}, edges)));
+  }
   void getMarginal(const Scope& vars, Function& out) const override {
     Factors all;
     compileAllFunctions(all);
@@ -35,6 +38,8 @@ class ShaferShenoyNode : public JGNode {
 
  protected:
   virtual Factors ownFactors() const = 0;
+  /// The union of their scopes.
+  virtual Scope ownVariables() const = 0;
 
   /// `factors` and the messages that arrive over the given edges.
   Factors withMessages(Factors factors, std::span<JGEdge* const> over) const {
@@ -69,18 +74,32 @@ class ShaferShenoyEdge final : public MessageEdge<Factor> {
   void sendFrom(JGNode& sender) override { static_cast<ShaferShenoyNode<Factor>&>(sender).sendAlong(*this); }
 };
 
-/// Works on log-space copies of the functions, restricted to the unassigned variables.
+/// Copies of functions that nodes make for one step at a time. They stay from one step to the next, so that
+/// making the next ones allocates nothing.
+using StepCopies = std::vector<LogFunction>;
+
+/// Works on log-space copies of the functions, restricted to the variables unassigned at `initialize`.
 class JGNodeLSS final : public ShaferShenoyNode<LogFunction> {
  public:
+  JGNodeLSS() = default;
+  /// A function with no variable assigned at `initialize` is copied into `step_copies` for each step that
+  /// reads it, instead of once for good. Its copy is then its whole table, the same whenever it is made, and
+  /// the node holds none of those copies between its steps. Nodes may share `step_copies`, since no two
+  /// steps overlap.
+  explicit JGNodeLSS(StepCopies& step_copies) : step_copies_(&step_copies) {}
+
   void initialize() override;
   void sendMessages(int count) override;
-  void releaseTables() override { std::vector<LogFunction>().swap(log_functions); }
+  void releaseTables() override { std::vector<std::optional<LogFunction>>().swap(log_functions); }
 
  private:
   Factors ownFactors() const override;
+  Scope ownVariables() const override;
   void sendAlongAll(std::span<JGEdge* const> targets, Factors common) const;
 
-  std::vector<LogFunction> log_functions;
+  StepCopies* step_copies_ = nullptr;
+  /// One for each function: its copy, or none when the copy is made for each step.
+  std::vector<std::optional<LogFunction>> log_functions;
 };
 using JGEdgeLSS = ShaferShenoyEdge<LogFunction>;
 
@@ -92,6 +111,7 @@ class JGNodeSS final : public ShaferShenoyNode<Function> {
 
  private:
   Factors ownFactors() const override;
+  Scope ownVariables() const override { return unionOfScopes(ownFactors()); }
 
   std::vector<Function> restricted_functions;
 };

@@ -17,8 +17,8 @@ struct Operand {
   int size() const { return function->log_table.size(); }
 };
 
-LogFunction contract(const Operand& a, const Operand& b, Scope kept) {
-  LogTable table;
+/// The product summed onto `kept`, written in the storage of `table`.
+LogFunction contract(const Operand& a, const Operand& b, Scope kept, LogTable table = {}) {
   Contraction(a.variables(), b.variables(), kept)
       .apply({&a.function->log_table}, {&b.function->log_table}, table);
   return {std::move(kept), std::move(table)};
@@ -58,12 +58,20 @@ LogFunction::LogFunction(Scope variables, LogTable table) : log_table(std::move(
   variables_ = std::move(variables);
 }
 
+void LogFunction::assignWhole(const Function& f) {
+  ensure(f.hasTable(), "!function.table().empty()");
+  variables_ = f.variables();
+  log_table.assign(f.table());
+}
+
 void LogFunction::multiplyAndMarginalize(const Scope& marg_variables,
                                          const std::vector<const LogFunction*>& functions, LogFunction& out,
                                          bool normalize) {
   const std::vector<Operand> two = asTwoOperands(functions);
-  out = contract(two[0], two[1],
-                 intersectionOf(unionOf(two[0].variables(), two[1].variables()), marg_variables));
+  Scope kept = intersectionOf(unionOf(two[0].variables(), two[1].variables()), marg_variables);
+  // A message is sent again and again with the same scope, so it takes each new table in its old storage.
+  const bool reuses = &out != two[0].function && &out != two[1].function;
+  out = contract(two[0], two[1], std::move(kept), reuses ? std::move(out.log_table) : LogTable());
   if (normalize) out.log_table.normalize();
 }
 

@@ -19,6 +19,10 @@ class LogFunction : public Function {
   explicit LogFunction(const Function& f);
   LogFunction(Scope variables, LogTable table);
 
+  /// Becomes the copy of the whole of `f`, assigned variables or not, in the storage it has when that is
+  /// large enough. `f` must have a table.
+  void assignWhole(const Function& f);
+
   /// `out` becomes the product summed onto those of `marg_variables` that it has. An empty list gives the
   /// constant 1.
   static void multiplyAndMarginalize(const Scope& marg_variables,

@@ -63,19 +63,7 @@ bool fitsScaled(const Double& entry) {
 
 }  // namespace
 
-LogTable::LogTable(const std::vector<Double>& entries) {
-  if (!std::ranges::all_of(entries, fitsScaled)) {
-    *this = LogTable(std::vector<LogDouble>(entries.begin(), entries.end()));
-    return;
-  }
-  resize(isize(entries));
-  std::ranges::transform(entries, entries_.begin(),
-                         [](const Double& e) { return static_cast<double>(e.value); });
-  if (const Extremes extremes = extremesOf(entries_, 0); extremes.found()) {
-    low_ = extremes.low;
-    high_ = extremes.high;
-  }
-}
+LogTable::LogTable(const std::vector<Double>& entries) { assign(entries); }
 
 LogTable::LogTable(const std::vector<LogDouble>& entries) : logarithmic_(true) {
   resize(isize(entries));
@@ -90,6 +78,28 @@ LogTable::LogTable(const std::vector<LogDouble>& entries) : logarithmic_(true) {
 const LogTable& LogTable::one() {
   static const LogTable table(std::vector{Double(1)});
   return table;
+}
+
+void LogTable::assign(const std::vector<Double>& entries) {
+  resize(isize(entries));
+  bool scaled = true;
+  for (int i = 0; i < size_; ++i) {
+    entries_[i] = static_cast<double>(entries[i].value);
+    // Rounding keeps the order and the bounds are doubles, so a double strictly within them comes from an
+    // entry within them. Only the others need the look at the long double.
+    if (!(entries_[i] > kSmallest && entries_[i] < kLargest)) scaled = scaled && fitsScaled(entries[i]);
+  }
+  if (!scaled) {
+    *this = LogTable(std::vector<LogDouble>(entries.begin(), entries.end()));
+    return;
+  }
+  logarithmic_ = false;
+  log_scale_ = 0;
+  low_ = high_ = 1;
+  if (const Extremes extremes = extremesOf({entries_.data(), entries.size()}, 0); extremes.found()) {
+    low_ = extremes.low;
+    high_ = extremes.high;
+  }
 }
 
 LogDouble LogTable::operator[](int address) const {

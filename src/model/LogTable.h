@@ -22,6 +22,9 @@ class LogTable {
   /// The single entry 1.
   static const LogTable& one();
 
+  /// Becomes `LogTable(entries)`, in the storage it has when that is large enough.
+  void assign(const std::vector<Double>& entries);
+
   int size() const { return size_; }
   bool empty() const { return size_ == 0; }
   LogDouble operator[](int address) const;

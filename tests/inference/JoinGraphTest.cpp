@@ -69,6 +69,37 @@ TEST(JG, OnALoopyGraphTheFlavoursAgreeAndZerosAreSound) {
   });
 }
 
+/// A graph that copies the functions for each step, as one beyond its bound on held copies does, gives the
+/// numbers of one that holds them, to the last bit: in its sweeps, in its convergence tests, and in the
+/// conditional tables asked for once more variables have been assigned, which must still be of the model
+/// as it was propagated.
+TEST(JG, CopiesMadeForEachStepGiveTheNumbersOfHeldOnes) {
+  forEachModel(kAllShapes, 4, [](GM& gm) {
+    gm.variables[0]->assign(0);
+    const std::vector<int> order = shuffledOrder(gm, 1);
+    JG held(gm, 3, 12, order, JG_LSS);
+    JG copying(gm, 3, 12, order, JG_LSS, 0);
+    const Output output = outputOf([&] {
+      held.propagate();
+      copying.propagate();
+    });
+    EXPECT_EQ(beliefs(copying), beliefs(held));
+
+    gm.variables[1]->assign(0);
+    for (int i = 0; i < isize(held.nodes); ++i) {
+      const Scope open = unassignedPart(held.nodes[i]->variables);
+      if (open.empty()) continue;
+      CPT expected;
+      CPT actual;
+      held.nodes[i]->getCF(differenceOf(open, {open[0]}), open[0], expected);
+      copying.nodes[i]->getCF(differenceOf(open, {open[0]}), open[0], actual);
+      EXPECT_EQ(idsOf(actual.variables()), idsOf(expected.variables()));
+      EXPECT_EQ(valuesOf(actual.table()), valuesOf(expected.table()));
+    }
+    unassignAll(gm.variables);
+  });
+}
+
 TEST(JG, SplitsBucketsFirstFitAndChainsThePieces) {
   GM gm = modelOf({4, {{1, 2}, {1, 3}, {-1, 2}, {2, 3, 4}}});
   JG jg(gm, 2, 30, {0, 1, 2, 3}, JG_LSS);
