@@ -69,6 +69,8 @@ PrefixSolver::PrefixSolver(const std::function<void(Solver&)>& load, const Deadl
   solver_.sign_mode = Solver::kByPolarity;
   indexOccurrences();
   skip_repair_.assign(2 * solver_.variableCount(), false);
+  witness_negative_.assign((solver_.variableCount() + 63) / 64, 0);
+  for (int var = 0; var < solver_.variableCount(); ++var) giveWitness(Lit(var, solver_.polarity[var] != 0));
   chooseFirstSigns();
   searchAfresh(kNoLimit);
 }
@@ -151,10 +153,7 @@ void PrefixSolver::rememberWitness() {
   if (isize(known_) < kKnownModels) known_.emplace_back();
   KnownModel& model = known_[next_known_];
   next_known_ = (next_known_ + 1) % kKnownModels;
-  model.negative.assign((solver_.variableCount() + 63) / 64, 0);
-  for (int var = 0; var < solver_.variableCount(); ++var) {
-    if (!witnessHas(Lit(var))) model.negative[var >> 6] |= std::uint64_t{1} << (var & 63);
-  }
+  model.negative = witness_negative_;
   model.agreed = agreed_;
 }
 
@@ -344,9 +343,11 @@ std::vector<bool> PrefixSolver::possiblyTrue() {
   // seen, still prove many, they are cheaper than one repair per literal.
   while (harvest() > count / 64) {
     const vec<char> witness = solver_.polarity;
+    const std::vector<std::uint64_t> witness_negative = witness_negative_;
     steerAwayFrom(seen, wanted);
     if (searchAfresh(kSteeringRestarts) != l_True) {
       solver_.polarity = witness;
+      witness_negative_ = witness_negative;
       witnessed_ = true;
       break;
     }

@@ -87,7 +87,12 @@ class PrefixSolver {
   bool witnessHas(Lit literal) const {
     return witnessed_ && (solver_.polarity[literal.var()] != 0) == literal.sign();
   }
-  void giveWitness(Lit literal) { solver_.polarity[literal.var()] = static_cast<char>(literal.sign()); }
+  void giveWitness(Lit literal) {
+    solver_.polarity[literal.var()] = static_cast<char>(literal.sign());
+    std::uint64_t& word = witness_negative_[literal.var() >> 6];
+    const std::uint64_t bit = std::uint64_t{1} << (literal.var() & 63);
+    word = literal.sign() ? word | bit : word & ~bit;
+  }
   void adopt(Lit literal);
 
   void rememberWitness();
@@ -112,6 +117,8 @@ class PrefixSolver {
   bool can_revert_ = false;        ///< Whether the witness before those changes had the present prefix too.
   /// Final conflicts of refuted tests, each a clause that every model satisfies, not yet added.
   std::vector<std::vector<Lit>> refutations_;
+  /// The witness as a `KnownModel` holds it, one bit per variable of `solver_`: whether it is false.
+  std::vector<std::uint64_t> witness_negative_;
   /// The latest witnesses. A literal that one of them has along with the whole prefix needs no search either.
   std::vector<KnownModel> known_;
   int next_known_ = 0;  ///< The slot of `known_` to fill next.
