@@ -119,8 +119,8 @@ void Driver::answerBySampling(GM& gm, UAI2010Parameters& parameters, std::ostrea
   constexpr int kPlainProposal = 0;
   JG jg(gm, parameters.i_bound, parameters.num_iterations, parameters.order, JG_LSS);
   std::cerr << "Join graph constructed\n";
-  // Better beliefs give a better proposal, but only samples make an estimate: the sweeps may take half of
-  // what is left for both.
+  // Better beliefs give a better proposal, but only samples make an estimate: past the least sweeps that a
+  // proposal needs, the sweeps may take half of what is left for both.
   const double left = static_cast<double>(total_time - timer_.seconds());
   const Deadline sweeps_end = Deadline::in(std::max(left / 2, kLeastSweepsShare * budget_seconds));
   if (!jg.propagate(deadlineFor(kJoinGraphShare), sweeps_end)) giveUp("the join graph");

@@ -1,5 +1,6 @@
 // The propagation schedules of a join graph.
 
+#include <algorithm>
 #include <iostream>
 #include <utility>
 
@@ -15,17 +16,20 @@ bool JG::propagate(const Deadline& deadline, const Deadline& sweeps_end) {
     node->initialize();
   }
   std::cerr << "Nodes initialized\n";
-  // Fewer sweeps give other beliefs, but their zeros are still exact, which is all that a proposal needs.
-  for (int sweep = 0; sweep < num_iterations && !deadline.passed() && !sweeps_end.passed(); ++sweep) {
+  const int least_sweeps = std::min(kLeastSweeps, num_iterations);
+  int done = 0;
+  for (int sweep = 0; sweep < num_iterations && !deadline.passed(); ++sweep) {
+    if (sweep >= least_sweeps && sweeps_end.passed()) break;
     if (sweep >= kSweepsBeforeTesting && convergence_test()) break;
     std::cerr << "Iteration " << sweep << " Done\n";
     for (JGNode* node : nodes) {
       if (deadline.passed()) break;
       node->sendMessages(isize(node->edges));
     }
+    if (!deadline.passed()) done = sweep + 1;
   }
   for (JGNode* node : nodes) node->updateVariables();
-  return true;
+  return done >= least_sweeps;
 }
 
 bool JG::propagateDFS() {

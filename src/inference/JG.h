@@ -31,9 +31,15 @@ class JG {
      std::size_t most_held_copy_bytes = kMostHeldCopyBytes);
 
   /// Starts afresh under the current assignment. In each sweep every node in turn sends on all its edges.
-  /// Once `deadline` has passed, no more messages are sent; false when it passed before every node had its
-  /// table, and the graph has no beliefs. No sweep starts after `sweeps_end`.
+  /// Once `deadline` has passed, no more messages are sent; false when it passed before `kLeastSweeps`
+  /// sweeps (or all of them, if fewer) were done, and the beliefs are not fit for a proposal. After those, no
+  /// sweep starts after `sweeps_end`.
   bool propagate(const Deadline& deadline = {}, const Deadline& sweeps_end = {});
+  /// A sweep carries what each node learns only on towards the nodes after it. After one, beliefs can be far
+  /// off: where clauses of 200 literals had been split into chains, the weights that such a proposal gave
+  /// were 10^-35 of the truth, while after two they were within a factor of three, and after three within
+  /// one of two.
+  static constexpr int kLeastSweeps = 3;
   /// The same with one forward and one backward pass per iteration.
   bool propagateDFS();
   /// Refreshes `marginals` and tells whether they have stopped moving.

@@ -69,6 +69,21 @@ TEST(JG, OnALoopyGraphTheFlavoursAgreeAndZerosAreSound) {
   });
 }
 
+TEST(JG, SweepsNoFewerThanAProposalNeedsAndRefusesToHaveFewer) {
+  forEachModel({kWithZeros, kMixedDomains}, 6, [](GM& gm) {
+    JG least(gm, 3, JG::kLeastSweeps, shuffledOrder(gm, 1), JG_LSS);
+    ASSERT_TRUE(least.propagate());
+    const Probabilities expected = beliefs(least);
+    JG boxed(gm, 3, 10, shuffledOrder(gm, 1), JG_LSS);
+    ASSERT_TRUE(boxed.propagate({}, Deadline::atProcessSeconds(0)));
+    expectNear(beliefs(boxed), expected, 0);
+    JG more(gm, 3, JG::kLeastSweeps + 1, shuffledOrder(gm, 1), JG_LSS);
+    ASSERT_TRUE(more.propagate());
+    EXPECT_NE(beliefs(more), expected);
+    EXPECT_FALSE(more.propagate(Deadline::atProcessSeconds(0)));
+  });
+}
+
 /// A graph that copies the functions for each step, as one beyond its bound on held copies does, gives the
 /// numbers of one that holds them, to the last bit: in its sweeps, in its convergence tests, and in the
 /// conditional tables asked for once more variables have been assigned, which must still be of the model
