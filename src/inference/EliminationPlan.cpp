@@ -1,18 +1,10 @@
 #include "inference/EliminationPlan.h"
 
+#include <unordered_map>
+
 #include "support/Check.h"
 
 namespace skeinwalk {
-namespace {
-
-/// The number of the context's current assignment.
-std::int64_t keyOf(const Scope& context) {
-  std::int64_t key = 0;
-  for (int i = isize(context) - 1; i >= 0; --i) key = key * context[i]->domain_size() + context[i]->value();
-  return key;
-}
-
-}  // namespace
 
 /// The fewer assignments a context has, the more often each comes back, so those steps are served first.
 /// One with too many to keep them all gets a few slots, for the assignments that have just been seen.
@@ -36,6 +28,21 @@ void EliminationPlan::shareOutMemory(std::size_t bytes) {
     if (nodes_[index].context_too_large || slots * slot_bytes > left) continue;
     nodes_[index].slots.resize(static_cast<std::size_t>(slots));
     left -= slots * slot_bytes;
+  }
+}
+
+/// The first variable of a context counts fastest.
+void EliminationPlan::numberContexts() {
+  std::unordered_map<const Variable*, int> position_of;
+  for (int j = 0; j < isize(cutset_); ++j) position_of.emplace(cutset_[j], j);
+  for (Node& node : nodes_) {
+    node.key_begin = isize(key_terms_);
+    std::int64_t stride = 1;
+    for (const Variable* variable : node.context) {
+      key_terms_.push_back({position_of.at(variable), stride});
+      stride *= variable->domain_size();
+    }
+    node.key_end = isize(key_terms_);
   }
 }
 
@@ -77,12 +84,12 @@ LogDouble EliminationPlan::evaluateTree(int root) {
 void EliminationPlan::enter(int index) {
   Node& node = nodes_[index];
   if (!node.contraction) {
-    waiting_.push_back({{&node.stored, static_cast<int>(keyOf(node.context)) * node.slice_size}, nullptr});
+    waiting_.push_back({{&node.stored, static_cast<int>(keyOf(node)) * node.slice_size}, nullptr});
     return;
   }
   Slot* slot = nullptr;
   if (!node.slots.empty()) {
-    const std::int64_t key = keyOf(node.context);
+    const std::int64_t key = keyOf(node);
     slot = &node.slots[key % node.slots.size()];
     if (std::exchange(slot->key, key) == key) {
       waiting_.push_back({{&slot->table}, nullptr});

@@ -38,19 +38,28 @@ class EliminationPlan {
     LogTable table;
   };
 
-  /// A stored table, or the contraction of two other nodes.
+  /// A stored table, or the contraction of two other nodes. What each visit reads comes first, so that it
+  /// shares a cache line.
   struct Node {
-    /// The cutset variables that the node depends on. For a stored table they are its slowest variables.
-    Scope context;
-    bool context_too_large = false;  ///< To number its assignments. `context` is then empty.
-    LogTable stored;
-    int slice_size = 0;
-    std::optional<Contraction> contraction;
+    std::vector<Slot> slots;
     int first = -1;  ///< The input with the larger tree, whose turn first keeps few results waiting.
     int second = -1;
-    int tree_size = 1;
+    int slice_size = 0;
+    int key_begin = 0;  ///< The node's terms in `key_terms_`.
+    int key_end = 0;
+    bool context_too_large = false;  ///< To number its assignments. `context` is then empty.
     bool worth_remembering = true;
-    std::vector<Slot> slots;
+    /// The cutset variables that the node depends on. For a stored table they are its slowest variables.
+    Scope context;
+    int tree_size = 1;
+    LogTable stored;
+    std::optional<Contraction> contraction;
+  };
+  /// A variable of a node's context: its place in the cutset, and what one step of its value adds to the
+  /// number of the context's assignment.
+  struct KeyTerm {
+    int position;
+    std::int64_t stride;
   };
 
   /// A result that its parent has yet to use.
@@ -65,6 +74,15 @@ class EliminationPlan {
   };
 
   void shareOutMemory(std::size_t bytes);
+  void numberContexts();
+  /// The number of the assignment of the node's context in `values_`.
+  std::int64_t keyOf(const Node& node) const {
+    std::int64_t key = 0;
+    for (int term = node.key_begin; term < node.key_end; ++term) {
+      key += values_[key_terms_[term].position] * key_terms_[term].stride;
+    }
+    return key;
+  }
   LogDouble evaluateTree(int root);
   void enter(int index);
   void compute(const Visit& visit);
@@ -77,8 +95,9 @@ class EliminationPlan {
 
   std::vector<Node> nodes_;
   std::vector<int> roots_;
-  std::vector<Memo> memos_;                   ///< One for each root.
-  std::vector<int> values_;                   ///< The cutset's values at the last call.
+  std::vector<Memo> memos_;  ///< One for each root.
+  std::vector<int> values_;  ///< The cutset's values at the last call.
+  std::vector<KeyTerm> key_terms_;
   std::vector<std::vector<int>> dependents_;  ///< For each cutset variable, the roots whose context has it.
   Scope cutset_;
   LogDouble constant_;

@@ -254,6 +254,7 @@ EliminationPlan::EliminationPlan(const Scope& variables, const std::vector<Funct
       dependents_[index_of.at(variable->id())].push_back(i);
     }
   }
+  numberContexts();
   shareOutMemory(memory_bytes);
 }
 
