@@ -1,6 +1,6 @@
 #include "inference/EliminationPlan.h"
 
-#include <unordered_map>
+#include <algorithm>
 
 #include "support/Check.h"
 
@@ -33,13 +33,15 @@ void EliminationPlan::shareOutMemory(std::size_t bytes) {
 
 /// The first variable of a context counts fastest.
 void EliminationPlan::numberContexts() {
-  std::unordered_map<const Variable*, int> position_of;
-  for (int j = 0; j < isize(cutset_); ++j) position_of.emplace(cutset_[j], j);
+  int most_id = -1;
+  for (const Variable* variable : cutset_) most_id = std::max(most_id, variable->id());
+  std::vector<int> position_of(most_id + 1, -1);
+  for (int j = 0; j < isize(cutset_); ++j) position_of[cutset_[j]->id()] = j;
   for (Node& node : nodes_) {
     node.key_begin = isize(key_terms_);
     std::int64_t stride = 1;
     for (const Variable* variable : node.context) {
-      key_terms_.push_back({position_of.at(variable), stride});
+      key_terms_.push_back({position_of.at(variable->id()), stride});
       stride *= variable->domain_size();
     }
     node.key_end = isize(key_terms_);
