@@ -11,7 +11,13 @@
 namespace skeinwalk {
 namespace {
 
-constexpr int kRepairConflicts = 50;
+/// The conflicts that a repair may meet before the ordinary search takes over. Beside a sampler's long
+/// prefix, a repair that meets conflicts is seldom near a model or a refutation, and the search, which starts
+/// from the same witness, settles the test with fewer conflicts.
+constexpr int kRepairConflicts = 2;
+/// The same for domain reduction's tests, which stand beside no prefix and are mostly refuted: there a repair
+/// refutes within a few dozen conflicts more often than the search does.
+constexpr int kRefutationRepairConflicts = 50;
 constexpr int kKnownModels = 32;
 /// A search for a model that many unseen literals steer gets this restart budget. On the hard models that
 /// need it most, such a model is often far off, and a test per literal comes cheaper than an unbounded look.
@@ -170,13 +176,17 @@ void PrefixSolver::shrinkTo(int length) {
   for (KnownModel& model : known_) model.agreed = std::min(model.agreed, length);
 }
 
+lbool PrefixSolver::test(Lit literal, int max_restarts) {
+  return testInner(inner(literal), max_restarts, kRepairConflicts);
+}
+
 bool PrefixSolver::allows(Lit literal) {
   const lbool status = test(literal, kNoLimit);
   ensure(status != l_Undef, "a search without a deadline decides");
   return status == l_True;
 }
 
-lbool PrefixSolver::testInner(Lit literal, int max_restarts) {
+lbool PrefixSolver::testInner(Lit literal, int max_restarts, int repair_conflicts) {
   if (!isSatisfiable() || solver_.value(literal) == l_False) return l_False;
   const bool had_prefix = agreed_ == prefix().size();
   if (had_prefix && witnessHas(literal)) return l_True;
@@ -187,7 +197,7 @@ lbool PrefixSolver::testInner(Lit literal, int max_restarts) {
   // likely to run out again, so the time after it goes straight to the search.
   std::vector<bool>::reference skip = skip_repair_[literal.toInt()];
   const bool repairs = witnessed_ && !skip;
-  lbool status = repairs ? repair() : l_Undef;
+  lbool status = repairs ? repair(repair_conflicts) : l_Undef;
   skip = repairs && status == l_Undef;
   if (status == l_Undef) status = searchAfresh(max_restarts);
   if (status == l_True) {
@@ -224,7 +234,7 @@ void PrefixSolver::adopt(Lit literal) {
   changes_.push_back(literal);
 }
 
-lbool PrefixSolver::repair() {
+lbool PrefixSolver::repair(int max_conflicts) {
   // Whatever the agreed literals imply is in the witness as well, so the look starts after their levels.
   const auto start = [&] { return solver_.level_starts[agreed_]; };
   Cursor cursor{-1};
@@ -236,7 +246,7 @@ lbool PrefixSolver::repair() {
     return nextRepair(cursor);
   };
   const auto learnt_limit = static_cast<int>(solver_.clauses.size() * solver_.learnt_limit_factor);
-  const lbool status = solver_.searchWith(kRepairConflicts, learnt_limit, std::cref(decide));
+  const lbool status = solver_.searchWith(max_conflicts, learnt_limit, std::cref(decide));
   if (status == l_True) {
     changes_.clear();
     for (int i = start(); i < solver_.trail.size(); ++i) adopt(solver_.trail[i]);
@@ -307,7 +317,7 @@ void PrefixSolver::testOneByOne(const std::vector<bool>& wanted, std::vector<boo
   for (const int max_restarts : kRefutationRestarts) {
     std::erase_if(open, [&](Lit literal) {
       if (seen[literal.toInt()]) return true;
-      const lbool status = testInner(literal, max_restarts);
+      const lbool status = testInner(literal, max_restarts, kRefutationRepairConflicts);
       if (status == l_True) {
         seen[literal.toInt()] = true;
         for (const Lit change : changes_) seen[change.toInt()] = true;

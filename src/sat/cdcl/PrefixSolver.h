@@ -40,7 +40,7 @@ class PrefixSolver {
   void clear() { shrinkTo(0); }
 
   /// `l_Undef` when the restart budget runs out or the deadline passes.
-  lbool test(Lit literal, int max_restarts) { return testInner(inner(literal), max_restarts); }
+  lbool test(Lit literal, int max_restarts);
   /// For a solver whose deadline never comes.
   bool allows(Lit literal);
 
@@ -74,7 +74,8 @@ class PrefixSolver {
     return literal.sign() ? ~merged : merged;
   }
   void pushInner(Lit literal);
-  lbool testInner(Lit literal, int max_restarts);
+  /// A repair gives up after `repair_conflicts` conflicts.
+  lbool testInner(Lit literal, int max_restarts, int repair_conflicts);
 
   vec<Lit>& prefix() { return solver_.assumptions; }
   const vec<Lit>& prefix() const { return solver_.assumptions; }
@@ -99,7 +100,7 @@ class PrefixSolver {
   /// Along with the whole prefix.
   bool someKnownModelHas(Lit literal) const;
 
-  lbool repair();
+  lbool repair(int max_conflicts);
   Lit nextRepair(Cursor& cursor) const;
   Lit literalToMend(const Clause& clause) const;
   lbool searchAfresh(int max_restarts);
