@@ -15,8 +15,8 @@ namespace {
 /// prefix, a repair that meets conflicts is seldom near a model or a refutation, and the search, which starts
 /// from the same witness, settles the test with fewer conflicts.
 constexpr int kRepairConflicts = 2;
-/// The same for domain reduction's tests, which stand beside no prefix and are mostly refuted: there a repair
-/// refutes within a few dozen conflicts more often than the search does.
+/// The same for the tests of `possiblyTrue`, which stand beside no prefix and are mostly refuted. There the
+/// longer repair pays: with two conflicts, domain reduction of a planted random 3-CNF took twice as long.
 constexpr int kRefutationRepairConflicts = 50;
 constexpr int kKnownModels = 32;
 /// A search for a model that many unseen literals steer gets this restart budget. On the hard models that
