@@ -30,25 +30,14 @@ CRef Solver::visitBinaryWatches(Lit p) {
   return kNoClause;
 }
 
-/// Looks among the literals after the watched two for one that is not false. A true one satisfies the clause
-/// for as long as the false watch, its second literal, stays false, as it was assigned no later: it is given
-/// back, to block the clause where it is. Any other takes the place of the false watch, and the clause moves
-/// to that literal's list: then `lit_Error` is given. `lit_Undef` when every other literal is false.
-Lit Solver::watchAnother(Clause& clause, CRef cref) {
-  const lbool* const values = literal_values.data();
-  Lit* const literals = clause.begin();
-  Lit* other = literals + 2;
-  while (other != clause.end() && values[other->toInt()] == l_False) ++other;
-  if (other == clause.end()) return lit_Undef;
-  if (values[other->toInt()] == l_True) return *other;
-  std::swap(literals[1], *other);
-  watches[(~literals[1]).toInt()].longer.push({cref, literals[0]});
-  return lit_Error;
-}
-
 /// Visits the clauses that watch the negation of `p`, which has just become false: first the two-literal
 /// ones, which live in their watch lists, then the longer ones, each of which is read only when its blocker
 /// does not already satisfy it. Gives a clause that is falsified.
+///
+/// In a clause that is read, the false watch becomes its second literal. The literals after the watched two
+/// are searched for one that is not false. A true one satisfies the clause for as long as the false watch
+/// stays false, as it was assigned no later: it becomes the blocker, and the clause stays where it is. Any
+/// other takes the place of the false watch, and the clause moves to that literal's list.
 CRef Solver::visitWatches(Lit p) {
   if (const CRef falsified = visitBinaryWatches(p); falsified != kNoClause) return falsified;
   const lbool* const values = literal_values.data();
@@ -67,21 +56,25 @@ CRef Solver::visitWatches(Lit p) {
     }
     Clause& clause = arena[watcher.clause];
     Lit* const literals = clause.begin();
-    if (literals[0] == false_lit) {
-      literals[0] = literals[1];
-      literals[1] = false_lit;
-    }
-    const Lit first = literals[0];
-    const lbool first_value = first == watcher.blocker ? l_Undef : value(first);
-    if (first_value == l_True) {
+    const Lit first = literals[0] == false_lit ? literals[1] : literals[0];
+    literals[0] = first;
+    literals[1] = false_lit;
+    if (first != watcher.blocker && value(first) == l_True) {
       *kept++ = {watcher.clause, first};
       continue;
     }
 
-    const Lit blocker = watchAnother(clause, watcher.clause);
-    if (blocker == lit_Error) continue;
-    if (blocker != lit_Undef) {
-      *kept++ = {watcher.clause, blocker};
+    Lit* const last = clause.end();
+    Lit* other = literals + 2;
+    while (other != last && value(*other) == l_False) ++other;
+    if (other != last) {
+      if (value(*other) == l_True) {
+        *kept++ = {watcher.clause, *other};
+      } else {
+        literals[1] = *other;
+        *other = false_lit;
+        watches[(~literals[1]).toInt()].longer.push({watcher.clause, first});
+      }
       continue;
     }
 

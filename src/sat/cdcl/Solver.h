@@ -152,7 +152,6 @@ class Solver {
   CRef propagate();
   CRef visitWatches(Lit p);
   CRef visitBinaryWatches(Lit p);
-  Lit watchAnother(Clause& clause, CRef cref);
   void cancelUntil(int target_level);
 
   // Analyze.cpp
