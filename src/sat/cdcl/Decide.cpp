@@ -15,9 +15,10 @@ void Solver::bumpVariable(int var) {
   activity[var] += variable_increment;
   if (activity[var] > 1e100) {
     for (double& each : activity) each *= 1e-100;
+    decision_heap.scale(1e-100);
     variable_increment *= 1e-100;
   }
-  if (decision_heap.inHeap(var)) decision_heap.decrease(var);
+  if (decision_heap.inHeap(var)) decision_heap.increase(var, activity[var]);
 }
 
 Lit Solver::pickBranchLit(SignMode mode, double random_freq) {

@@ -4,32 +4,36 @@
 
 namespace skeinwalk {
 
-/// A binary heap of small ints that knows where each one is. The first is the least under `Before`; equal
-/// elements never move past each other.
-template <class Before>
+/// A binary heap of small ints, each with a key, that knows where each one is. The first has the greatest key;
+/// elements of equal keys never move past each other. The keys are held beside the elements, so that moving
+/// through the heap reads one run of memory.
 class Heap {
  public:
-  explicit Heap(Before before) : before_(before) {}
-
   int size() const { return heap_.size(); }
   bool empty() const { return heap_.empty(); }
   bool inHeap(int n) const { return n < indices_.size() && indices_[n] >= 0; }
   int operator[](int index) const {
     ensure(index < size(), "index < heap.size()");
-    return heap_[index];
+    return heap_[index].n;
   }
 
-  void insert(int n) {
+  void insert(int n, double key) {
     indices_.growTo(n + 1, -1);
     ensure(!inHeap(n), "!inHeap(n)");
-    heap_.push(n);
+    heap_.push({key, n});
     moveUp(size() - 1);
   }
 
-  /// To be called when `n` has come to rank earlier.
-  void decrease(int n) {
+  /// Gives `n`, which is in the heap, a key no smaller than before.
+  void increase(int n, double key) {
     ensure(inHeap(n), "inHeap(n)");
+    heap_[indices_[n]].key = key;
     moveUp(indices_[n]);
+  }
+
+  /// Multiplies every key by `factor`, which keeps their order.
+  void scale(double factor) {
+    for (Entry& entry : heap_) entry.key *= factor;
   }
 
   int removeFirst() {
@@ -44,44 +48,49 @@ class Heap {
   /// Keeps the elements for which `wanted` holds.
   template <class Filter>
   void filter(Filter wanted) {
-    for (const int n : heap_) indices_[n] = -1;
-    heap_.removeIf([&](int n) { return !wanted(n); });
-    for (int i = 0; i < size(); ++i) indices_[heap_[i]] = i;
+    for (const Entry& entry : heap_) indices_[entry.n] = -1;
+    heap_.removeIf([&](const Entry& entry) { return !wanted(entry.n); });
+    for (int i = 0; i < size(); ++i) indices_[heap_[i].n] = i;
     for (int i = size() / 2 - 1; i >= 0; --i) moveDown(i);
     ensure(heapProperty(), "heapProperty()");
   }
 
   bool heapProperty(int i = 0) const {
-    return i >= size() || ((i == 0 || !before_(heap_[i], heap_[parent(i)])) && heapProperty(2 * i + 1) &&
+    return i >= size() || ((i == 0 || !before(heap_[i], heap_[parent(i)])) && heapProperty(2 * i + 1) &&
                            heapProperty(2 * i + 2));
   }
 
  private:
-  static int parent(int i) { return (i - 1) / 2; }
+  struct Entry {
+    double key;
+    int n;
+  };
 
-  void place(int n, int i) {
-    heap_[i] = n;
-    indices_[n] = i;
+  static int parent(int i) { return (i - 1) / 2; }
+  static bool before(const Entry& a, const Entry& b) { return a.key > b.key; }
+
+  void place(const Entry& entry, int i) {
+    heap_[i] = entry;
+    indices_[entry.n] = i;
   }
 
   void moveUp(int i) {
-    const int n = heap_[i];
-    for (; i > 0 && before_(n, heap_[parent(i)]); i = parent(i)) place(heap_[parent(i)], i);
-    place(n, i);
+    const Entry entry = heap_[i];
+    for (; i > 0 && before(entry, heap_[parent(i)]); i = parent(i)) place(heap_[parent(i)], i);
+    place(entry, i);
   }
 
   void moveDown(int i) {
-    const int n = heap_[i];
+    const Entry entry = heap_[i];
     for (int child = 2 * i + 1; child < size(); i = child, child = 2 * i + 1) {
-      if (child + 1 < size() && before_(heap_[child + 1], heap_[child])) ++child;
-      if (!before_(heap_[child], n)) break;
+      if (child + 1 < size() && before(heap_[child + 1], heap_[child])) ++child;
+      if (!before(heap_[child], entry)) break;
       place(heap_[child], i);
     }
-    place(n, i);
+    place(entry, i);
   }
 
-  Before before_;
-  vec<int> heap_;
+  vec<Entry> heap_;
   vec<int> indices_;  ///< -1 for an element that is not in the heap.
 };
 

@@ -98,7 +98,7 @@ void Solver::cancelUntil(int target_level) {
     assignment[var] = l_Undef;
     literal_values[2 * var] = l_Undef;
     literal_values[2 * var + 1] = l_Undef;
-    if (!decision_heap.inHeap(var) && decision_flags[var] != 0) decision_heap.insert(var);
+    if (!decision_heap.inHeap(var) && decision_flags[var] != 0) decision_heap.insert(var, activity[var]);
   }
   trail.shrinkTo(propagation_head);
   level_starts.shrinkTo(target_level);

@@ -121,10 +121,6 @@ class Solver {
  private:
   friend class PrefixSolver;
 
-  struct VarOrderLt {
-    const vec<double>* activity;
-    bool operator()(int x, int y) const { return (*activity)[x] > (*activity)[y]; }
-  };
   /// Gives the next decision, or `lit_Undef` when the assignment will do.
   using DecisionSource = std::function<Lit()>;
   using SearchPass = lbool (Solver::*)(int nof_conflicts, int nof_learnts);
@@ -219,7 +215,7 @@ class Solver {
   vec<double> activity;
   vec<char> polarity;
   vec<char> decision_flags;
-  Heap<VarOrderLt> decision_heap{VarOrderLt{&activity}};
+  Heap decision_heap;  ///< The open decision variables, and some assigned ones, by `activity`.
   // Growing the increments has the effect of decaying every activity.
   double variable_increment = 1;
   double clause_increment = 1;
