@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <numeric>
+#include <random>
+
 #include "sat/cdcl/Alg.h"
 #include "sat/cdcl/Dimacs.h"
 #include "sat/cdcl/PrefixSolver.h"
@@ -186,6 +190,42 @@ TEST(Sort, BreaksTiesInReduceDBOrderAsItsPartDoes) {
       }
       ASSERT_EQ(ids, expected_ids) << size << " clauses, round " << round;
     }
+  }
+}
+
+TEST(Heap, GivesTheGreatestKeyFirstThroughIncreasesScalingAndFilters) {
+  std::mt19937 random(4);
+  for (int round = 0; round < 30; ++round) {
+    const int count = 1 + static_cast<int>(random() % 200);
+    Heap heap;
+    // Distinct keys, so that the order is the keys' alone.
+    std::vector<double> keys(count);
+    std::iota(keys.begin(), keys.end(), 0.5);
+    std::ranges::shuffle(keys, random);
+    for (int n = 0; n < count; ++n) heap.insert(n, keys[n]);
+    // Halfway, every other round scales all keys down, as the solver does its activities, and then goes
+    // on with increases of the new size.
+    double unit = 1;
+    for (int step = 1; step <= count; ++step) {
+      if (round % 2 == 0 && step == count / 2) {
+        heap.scale(1e-100);
+        for (double& key : keys) key *= 1e-100;
+        unit = 1e-100;
+      }
+      const int n = static_cast<int>(random() % count);
+      keys[n] += (static_cast<double>(random() % count) + step * 1e-6) * unit;
+      heap.increase(n, keys[n]);
+    }
+    heap.filter([&](int n) { return n % 3 != 0; });
+    std::vector<int> expected;
+    for (int n = 0; n < count; ++n) {
+      if (n % 3 != 0) expected.push_back(n);
+    }
+    std::ranges::sort(expected, [&](int a, int b) { return keys[a] > keys[b]; });
+    std::vector<int> popped;
+    while (!heap.empty()) popped.push_back(heap.removeFirst());
+    ASSERT_EQ(popped, expected) << "round " << round;
+    for (int n = 0; n < count; ++n) ASSERT_FALSE(heap.inHeap(n));
   }
 }
 
