@@ -1,7 +1,5 @@
 // The trail: assigning, unit propagation over two watched literals, and backtracking.
 
-#include <utility>
-
 #include "sat/cdcl/Solver.h"
 
 namespace skeinwalk {
@@ -29,6 +27,22 @@ CRef Solver::visitBinaryWatches(Lit p) {
   }
   return kNoClause;
 }
+
+namespace {
+
+/// The first literal from `from` on that is not false, or `end`.
+Lit* firstNotFalse(const lbool* values, Lit* from, const Lit* end) {
+  while (from != end && values[from->toInt()] == l_False) ++from;
+  return from;
+}
+
+/// Moves the watchers `from .. end` down to `to`, which does not come after `from`, and gives their new end.
+Watcher* keepRest(const Watcher* from, const Watcher* end, Watcher* to) {
+  while (from != end) *to++ = *from++;
+  return to;
+}
+
+}  // namespace
 
 /// Visits the clauses that watch the negation of `p`, which has just become false: first the two-literal
 /// ones, which live in their watch lists, then the longer ones, each of which is read only when its blocker
@@ -65,8 +79,7 @@ CRef Solver::visitWatches(Lit p) {
     }
 
     Lit* const last = clause.end();
-    Lit* other = literals + 2;
-    while (other != last && value(*other) == l_False) ++other;
+    Lit* const other = firstNotFalse(values, literals + 2, last);
     if (other != last) {
       if (value(*other) == l_True) {
         *kept++ = {watcher.clause, *other};
@@ -81,7 +94,8 @@ CRef Solver::visitWatches(Lit p) {
     *kept++ = {watcher.clause, first};
     if (value(first) == l_False) {
       falsified = watcher.clause;
-      while (next != end) *kept++ = *next++;
+      kept = keepRest(next, end, kept);
+      next = end;
     } else {
       uncheckedEnqueue(first, watcher.clause);
     }
