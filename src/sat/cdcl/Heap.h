@@ -5,8 +5,9 @@
 namespace skeinwalk {
 
 /// A binary heap of small ints, each with a key, that knows where each one is. The first has the greatest
-/// key; elements of equal keys never move past each other. The keys are held beside the elements, so that
-/// moving through the heap reads one run of memory.
+/// key; a step up or down never passes an element of the same key, so that ties keep the places that the
+/// order of the operations gave them. The keys are held beside the elements, so that moving through the heap
+/// reads one run of memory.
 class Heap {
  public:
   int size() const { return heap_.size(); }

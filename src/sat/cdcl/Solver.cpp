@@ -19,7 +19,7 @@ int Solver::newVar(bool negative_first, bool decision) {
   seen_flags.push(0);
   polarity.push(static_cast<char>(negative_first));
   decision_flags.push(static_cast<char>(decision));
-  if (decision) decision_heap.insert(var, 0);
+  if (decision) decision_heap.insert(var, activity[var]);
   return var;
 }
 
