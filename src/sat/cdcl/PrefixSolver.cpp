@@ -18,7 +18,10 @@ constexpr int kRepairConflicts = 2;
 /// The same for the tests of `possiblyTrue`, which stand beside no prefix and are mostly refuted. There the
 /// longer repair pays: with two conflicts, domain reduction of a planted random 3-CNF took twice as long.
 constexpr int kRefutationRepairConflicts = 50;
-constexpr int kKnownModels = 32;
+constexpr int kKnownModels = 128;
+/// How many known models, the oldest first, a literal that the witness lacks may be borrowed from. The latest
+/// ones differ from the witness mostly near the prefix, so they seldom lend a part that keeps off it.
+constexpr int kLenders = 8;
 /// A search for a model that many unseen literals steer gets this restart budget. On the hard models that
 /// need it most, such a model is often far off, and a test per literal comes cheaper than an unbounded look.
 constexpr int kSteeringRestarts = 3;
@@ -168,6 +171,108 @@ bool PrefixSolver::someKnownModelHas(Lit literal) const {
       known_, [&](const KnownModel& model) { return model.agreed == prefix().size() && model.has(literal); });
 }
 
+/// Where the witness and another model differ, the variables fall into parts that no clause joins: a clause
+/// has all its differing variables in one part, or none. So the witness with one part taken from the other
+/// model is a model too, and it has the other model's literal of each variable there.
+bool PrefixSolver::borrowFromKnownModels(Lit literal) {
+  if (!witnessed_) return false;
+  wanted_.resize(solver_.variableCount(), lit_Undef);
+  met_.resize(solver_.variableCount(), 0);
+  std::vector<Lit> missing;
+  bool borrowed = want(literal, missing);
+  std::vector<Lit> replaced;  // The witness's literals before, in the order that they were replaced.
+  for (auto target = missing.begin(); borrowed && target != missing.end(); ++target) {
+    // A part borrowed for an earlier literal may have brought this one along.
+    borrowed = witnessHas(*target) || borrow(*target, replaced);
+  }
+  for (const Lit assumed : prefix()) wanted_[assumed.var()] = lit_Undef;
+  wanted_[literal.var()] = lit_Undef;
+  settleBorrowing(borrowed, replaced);
+  return borrowed;
+}
+
+/// Marks the prefix and `literal` as wanted, and lists those that the witness lacks. False when they clash.
+bool PrefixSolver::want(Lit literal, std::vector<Lit>& missing) {
+  bool consistent = true;
+  const auto mark = [&](Lit wanted) {
+    Lit& slot = wanted_[wanted.var()];
+    consistent = consistent && (slot == lit_Undef || slot == wanted);
+    slot = wanted;
+    if (!witnessHas(wanted)) missing.push_back(wanted);
+  };
+  for (const Lit assumed : prefix()) mark(assumed);
+  mark(literal);
+  return consistent;
+}
+
+/// Gives the witness `target` with the part around it of one of the oldest known models that have it.
+bool PrefixSolver::borrow(Lit target, std::vector<Lit>& replaced) {
+  int lenders = 0;
+  for (int age = isize(known_); age >= 1 && lenders < kLenders; --age) {
+    const KnownModel& model = known_[(next_known_ - age + isize(known_)) % isize(known_)];
+    if (!model.has(target)) continue;
+    ++lenders;
+    if (!partAround(target.var(), model)) continue;
+    for (const int var : part_) {
+      replaced.emplace_back(var, !witnessHas(Lit(var)));
+      giveWitness(Lit(var, !model.has(Lit(var))));
+    }
+    return true;
+  }
+  return false;
+}
+
+/// Either lists what the witness has gained in `changes_`, or gives it back what it had.
+void PrefixSolver::settleBorrowing(bool borrowed, const std::vector<Lit>& replaced) {
+  const std::uint32_t search = nextSearch();
+  if (borrowed) changes_.clear();
+  for (const Lit before : replaced) {
+    // The first entry of a variable holds what it had before any part was borrowed.
+    if (met_[before.var()] == search) continue;
+    met_[before.var()] = search;
+    if (!borrowed) {
+      giveWitness(before);
+    } else if (witnessHas(~before)) {
+      changes_.push_back(~before);
+    }
+  }
+}
+
+std::uint32_t PrefixSolver::nextSearch() {
+  if (++search_ == 0) {
+    std::ranges::fill(met_, 0);
+    search_ = 1;
+  }
+  return search_;
+}
+
+bool PrefixSolver::partAround(int var, const KnownModel& model) {
+  const std::uint32_t search = nextSearch();
+  part_.assign(1, var);
+  met_[var] = search;
+  for (int next = 0; next < isize(part_); ++next) {
+    for (const Lit side : {Lit(part_[next]), ~Lit(part_[next])}) {
+      if (!joinClausesOf(side, model, search)) return false;
+    }
+  }
+  return true;
+}
+
+/// Adds to `part_` the variables not yet met of the clauses of `literal` in which `model` differs from the
+/// witness. False when one of them is wanted as the witness has it.
+bool PrefixSolver::joinClausesOf(Lit literal, const KnownModel& model, std::uint32_t search) {
+  for (int at = first_occurrence_[literal.toInt()]; at < first_occurrence_[literal.toInt() + 1]; ++at) {
+    for (const Lit other : solver_.arena[solver_.clauses[occurrences_[at]]]) {
+      const int var = other.var();
+      if (met_[var] == search || !model.differsFrom(witness_negative_, var)) continue;
+      if (wanted_[var] != lit_Undef && !model.has(wanted_[var])) return false;
+      met_[var] = search;
+      part_.push_back(var);
+    }
+  }
+  return true;
+}
+
 void PrefixSolver::shrinkTo(int length) {
   prefix().shrinkTo(length);
   solver_.cancelUntil(length);
@@ -191,6 +296,14 @@ lbool PrefixSolver::testInner(Lit literal, int max_restarts, int repair_conflict
   const bool had_prefix = agreed_ == prefix().size();
   if (had_prefix && witnessHas(literal)) return l_True;
   if (someKnownModelHas(literal)) return l_True;
+  if (borrowFromKnownModels(literal)) {
+    prefix().push(literal);
+    agreed_ = prefix().size();
+    can_revert_ = had_prefix;
+    rememberWitness();
+    pop();
+    return l_True;
+  }
 
   prefix().push(literal);
   // Without a witness, a repair would have nothing to mend. One that ran out for this literal last time is

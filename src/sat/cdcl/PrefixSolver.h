@@ -14,7 +14,9 @@ namespace skeinwalk {
 ///
 /// An ordinary solve assigns every variable, however little the question has changed. This class instead
 /// keeps the prefix propagated and remembers the last model, the *witness*. A literal that the witness has
-/// needs no search. For any other it *repairs* the witness: it decides only literals of clauses that the
+/// needs no search. Nor does one that it can *borrow*: where the witness and an earlier model differ, the
+/// variables fall into parts that no clause joins, and the witness with such a part taken over is a model
+/// too. For any other literal it *repairs* the witness: it decides only literals of clauses that the
 /// changes so far have broken, and all other variables keep their values. Conflicts are learnt from as usual,
 /// and a repair that meets too many is handed to the ordinary search.
 ///
@@ -55,6 +57,10 @@ class PrefixSolver {
     int agreed = 0;
     bool has(Lit literal) const {
       return (negative[literal.var() >> 6] >> (literal.var() & 63) & 1) == literal.sign();
+    }
+    /// From a model held as `negative` is, at `var`.
+    bool differsFrom(const std::vector<std::uint64_t>& other, int var) const {
+      return ((negative[var >> 6] ^ other[var >> 6]) >> (var & 63) & 1) != 0;
     }
   };
 
@@ -97,6 +103,18 @@ class PrefixSolver {
   void adopt(Lit literal);
 
   void rememberWitness();
+  /// Gives the witness the prefix and `literal` from parts of known models, as far as it lacks them; false,
+  /// with the witness as it was, when that does not work out.
+  bool borrowFromKnownModels(Lit literal);
+  bool want(Lit literal, std::vector<Lit>& missing);
+  bool borrow(Lit target, std::vector<Lit>& replaced);
+  void settleBorrowing(bool borrowed, const std::vector<Lit>& replaced);
+  /// Gathers in `part_` the part of `model` around `var` that differs from the witness. False when that part
+  /// would take a wanted literal from the witness.
+  bool partAround(int var, const KnownModel& model);
+  bool joinClausesOf(Lit literal, const KnownModel& model, std::uint32_t search);
+  /// A mark for `met_` that no variable has yet.
+  std::uint32_t nextSearch();
   /// Along with the whole prefix.
   bool someKnownModelHas(Lit literal) const;
 
@@ -123,6 +141,11 @@ class PrefixSolver {
   /// The latest witnesses. A literal that one of them has along with the whole prefix needs no search either.
   std::vector<KnownModel> known_;
   int next_known_ = 0;  ///< The slot of `known_` to fill next.
+  /// Per variable, the literal that the witness must have for the test at hand, or `lit_Undef`.
+  std::vector<Lit> wanted_;
+  std::vector<std::uint32_t> met_;  ///< Per variable, the latest search of `partAround` that met it.
+  std::uint32_t search_ = 0;
+  std::vector<int> part_;
 };
 
 }  // namespace skeinwalk
