@@ -21,7 +21,7 @@ constexpr int kRefutationRepairConflicts = 50;
 constexpr int kKnownModels = 128;
 /// How many known models, the oldest first, a literal that the witness lacks may be borrowed from. The latest
 /// ones differ from the witness mostly near the prefix, so they seldom lend a part that keeps off it.
-constexpr int kLenders = 8;
+constexpr int kLenders = 16;
 /// A search for a model that many unseen literals steer gets this restart budget. On the hard models that
 /// need it most, such a model is often far off, and a test per literal comes cheaper than an unbounded look.
 constexpr int kSteeringRestarts = 3;
