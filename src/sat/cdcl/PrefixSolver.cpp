@@ -18,6 +18,7 @@ constexpr int kRepairConflicts = 2;
 /// The same for the tests of `possiblyTrue`, which stand beside no prefix and are mostly refuted. There the
 /// longer repair pays: with two conflicts, domain reduction of a planted random 3-CNF took twice as long.
 constexpr int kRefutationRepairConflicts = 50;
+/// The latest witnesses kept. Besides sparing searches themselves, they lend parts; the older ones lend most.
 constexpr int kKnownModels = 128;
 /// How many known models, the oldest first, a literal that the witness lacks may be borrowed from. The latest
 /// ones differ from the witness mostly near the prefix, so they seldom lend a part that keeps off it.
@@ -174,34 +175,31 @@ bool PrefixSolver::someKnownModelHas(Lit literal) const {
 /// Where the witness and another model differ, the variables fall into parts that no clause joins: a clause
 /// has all its differing variables in one part, or none. So the witness with one part taken from the other
 /// model is a model too, and it has the other model's literal of each variable there.
-bool PrefixSolver::borrowFromKnownModels(Lit literal) {
+bool PrefixSolver::borrowFromKnownModels() {
   if (!witnessed_) return false;
   wanted_.resize(solver_.variableCount(), lit_Undef);
   met_.resize(solver_.variableCount(), 0);
   std::vector<Lit> missing;
-  bool borrowed = want(literal, missing);
+  bool borrowed = want(missing);
   std::vector<Lit> replaced;  // The witness's literals before, in the order that they were replaced.
   for (auto target = missing.begin(); borrowed && target != missing.end(); ++target) {
     // A part borrowed for an earlier literal may have brought this one along.
     borrowed = witnessHas(*target) || borrow(*target, replaced);
   }
   for (const Lit assumed : prefix()) wanted_[assumed.var()] = lit_Undef;
-  wanted_[literal.var()] = lit_Undef;
   settleBorrowing(borrowed, replaced);
   return borrowed;
 }
 
-/// Marks the prefix and `literal` as wanted, and lists those that the witness lacks. False when they clash.
-bool PrefixSolver::want(Lit literal, std::vector<Lit>& missing) {
+/// Marks the prefix's literals as wanted, and lists those that the witness lacks. False when two clash.
+bool PrefixSolver::want(std::vector<Lit>& missing) {
   bool consistent = true;
-  const auto mark = [&](Lit wanted) {
+  for (const Lit wanted : prefix()) {
     Lit& slot = wanted_[wanted.var()];
     consistent = consistent && (slot == lit_Undef || slot == wanted);
     slot = wanted;
     if (!witnessHas(wanted)) missing.push_back(wanted);
-  };
-  for (const Lit assumed : prefix()) mark(assumed);
-  mark(literal);
+  }
   return consistent;
 }
 
@@ -296,23 +294,10 @@ lbool PrefixSolver::testInner(Lit literal, int max_restarts, int repair_conflict
   const bool had_prefix = agreed_ == prefix().size();
   if (had_prefix && witnessHas(literal)) return l_True;
   if (someKnownModelHas(literal)) return l_True;
-  if (borrowFromKnownModels(literal)) {
-    prefix().push(literal);
-    agreed_ = prefix().size();
-    can_revert_ = had_prefix;
-    rememberWitness();
-    pop();
-    return l_True;
-  }
 
   prefix().push(literal);
-  // Without a witness, a repair would have nothing to mend. One that ran out for this literal last time is
-  // likely to run out again, so the time after it goes straight to the search.
-  std::vector<bool>::reference skip = skip_repair_[literal.toInt()];
-  const bool repairs = witnessed_ && !skip;
-  lbool status = repairs ? repair(repair_conflicts) : l_Undef;
-  skip = repairs && status == l_Undef;
-  if (status == l_Undef) status = searchAfresh(max_restarts);
+  const lbool status =
+      borrowFromKnownModels() ? l_True : repairOrSearch(literal, max_restarts, repair_conflicts);
   if (status == l_True) {
     agreed_ = prefix().size();
     can_revert_ = had_prefix;
@@ -324,6 +309,16 @@ lbool PrefixSolver::testInner(Lit literal, int max_restarts, int repair_conflict
   pop();
   addRefutations();
   return status;
+}
+
+lbool PrefixSolver::repairOrSearch(Lit literal, int max_restarts, int repair_conflicts) {
+  // Without a witness, a repair would have nothing to mend. One that ran out for this literal last time is
+  // likely to run out again, so the time after it goes straight to the search.
+  std::vector<bool>::reference skip = skip_repair_[literal.toInt()];
+  const bool repairs = witnessed_ && !skip;
+  const lbool status = repairs ? repair(repair_conflicts) : l_Undef;
+  skip = repairs && status == l_Undef;
+  return status == l_Undef ? searchAfresh(max_restarts) : status;
 }
 
 void PrefixSolver::addRefutations() {

@@ -58,7 +58,7 @@ class PrefixSolver {
     bool has(Lit literal) const {
       return (negative[literal.var() >> 6] >> (literal.var() & 63) & 1) == literal.sign();
     }
-    /// From a model held as `negative` is, at `var`.
+    /// Whether `var` has another value in the model whose `negative` bits are `other`.
     bool differsFrom(const std::vector<std::uint64_t>& other, int var) const {
       return ((negative[var >> 6] ^ other[var >> 6]) >> (var & 63) & 1) != 0;
     }
@@ -103,10 +103,12 @@ class PrefixSolver {
   void adopt(Lit literal);
 
   void rememberWitness();
-  /// Gives the witness the prefix and `literal` from parts of known models, as far as it lacks them; false,
-  /// with the witness as it was, when that does not work out.
-  bool borrowFromKnownModels(Lit literal);
-  bool want(Lit literal, std::vector<Lit>& missing);
+  /// `repair`, or when that runs out or cannot start, `searchAfresh`.
+  lbool repairOrSearch(Lit literal, int max_restarts, int repair_conflicts);
+  /// Gives the witness the prefix from parts of known models, as far as it lacks it; false, with the witness
+  /// as it was, when that does not work out.
+  bool borrowFromKnownModels();
+  bool want(std::vector<Lit>& missing);
   bool borrow(Lit target, std::vector<Lit>& replaced);
   void settleBorrowing(bool borrowed, const std::vector<Lit>& replaced);
   /// Gathers in `part_` the part of `model` around `var` that differs from the witness. False when that part
@@ -145,7 +147,7 @@ class PrefixSolver {
   std::vector<Lit> wanted_;
   std::vector<std::uint32_t> met_;  ///< Per variable, the latest search of `partAround` that met it.
   std::uint32_t search_ = 0;
-  std::vector<int> part_;
+  std::vector<int> part_;  ///< The variables of the part that `partAround` gathered last.
 };
 
 }  // namespace skeinwalk
