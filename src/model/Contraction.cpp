@@ -54,6 +54,13 @@ RunVariables runVariables(const Scope& a, const Scope& b, const Scope& kept) {
   return run;
 }
 
+/// The number of assignments of variables whose product is known to be addressable.
+int sizeOf(std::span<Variable* const> variables) {
+  int size = 1;
+  for (const Variable* variable : variables) size *= variable->domain_size();
+  return size;
+}
+
 }  // namespace
 
 Contraction::Contraction(const Scope& a, const Scope& b, const Scope& kept)
@@ -64,41 +71,50 @@ Contraction::Contraction(const Scope& a, const Scope& b, const Scope& kept)
       if (!contains(kept, variable) && !contains(summed, variable)) summed.push_back(variable);
     }
   }
-  tableSize(kept);  // Refuses a result that is too large.
+  const int kept_size = tableSize(kept);  // Refuses a result that is too large.
   const RunVariables run = runVariables(a, b, kept);
-  const auto split = kept.begin() + run.count;
-  terms_ = offsetsOver(summed, a, b);
-  runs_ = offsetsOver(Scope(split, kept.end()), a, b);
+  const std::span<Variable* const> leading(kept.data(), run.count);
+  const std::span<Variable* const> in_run = leading.subspan(run.paired);
+  run_count_ = kept_size / sizeOf(leading);
+  run_length_ = sizeOf(in_run);
+  term_count_ = tableSize(summed);
   pair_ = run.pair;
   if (pair_ > 1) {
     pair_stride_a_ = strideOf(kept.front(), a);
     pair_stride_b_ = strideOf(kept.front(), b);
   }
 
-  const std::vector<Offset> within_run = offsetsOver(Scope(kept.begin() + run.paired, split), a, b);
-  within_run_.a.resize(within_run.size());
-  within_run_.b.resize(within_run.size());
-  std::ranges::transform(within_run, within_run_.a.begin(), &Offset::a);
-  std::ranges::transform(within_run, within_run_.b.begin(), &Offset::b);
-  access_a_ = accessOf(within_run_.a);
-  access_b_ = accessOf(within_run_.b);
+  // The entries' offsets within a run are written after the others first, then taken apart.
+  const std::size_t pairs = static_cast<std::size_t>(run_count_) + term_count_;
+  runs_and_terms_.resize(pairs + run_length_);
+  writeOffsets(std::span(kept).subspan(run.count), a, b, runs_and_terms_.data());
+  writeOffsets(summed, a, b, runs_and_terms_.data() + run_count_);
+  writeOffsets(in_run, a, b, runs_and_terms_.data() + pairs);
+  within_run_.resize(2 * static_cast<std::size_t>(run_length_));
+  for (int i = 0; i < run_length_; ++i) {
+    within_run_[i] = runs_and_terms_[pairs + i].a;
+    within_run_[run_length_ + i] = runs_and_terms_[pairs + i].b;
+  }
+  runs_and_terms_.resize(pairs);
+  access_a_ = accessOf({withinRunA(), static_cast<std::size_t>(run_length_)});
+  access_b_ = accessOf({withinRunB(), static_cast<std::size_t>(run_length_)});
 }
 
-std::vector<Contraction::Offset> Contraction::offsetsOver(const Scope& variables, const Scope& a,
-                                                          const Scope& b) {
-  std::vector<Offset> offsets(tableSize(variables));
+void Contraction::writeOffsets(std::span<Variable* const> variables, const Scope& a, const Scope& b,
+                               Offset* out) {
+  out[0] = Offset{};
   int filled = 1;
   for (const Variable* variable : variables) {
     const Offset stride{strideOf(variable, a), strideOf(variable, b)};
     for (int i = filled; i < filled * variable->domain_size(); ++i) {
-      offsets[i] = {offsets[i - filled].a + stride.a, offsets[i - filled].b + stride.b};
+      const Offset before = out[i - filled];
+      out[i] = Offset{before.a + stride.a, before.b + stride.b};
     }
     filled *= variable->domain_size();
   }
-  return offsets;
 }
 
-Contraction::Access Contraction::accessOf(const std::vector<int>& offsets) {
+Contraction::Access Contraction::accessOf(std::span<const int> offsets) {
   if (offsets.back() == 0) return Access::kConstant;
   const auto gap = std::ranges::adjacent_find(offsets, [](int first, int next) { return next != first + 1; });
   return gap == offsets.end() ? Access::kContiguous : Access::kScattered;
@@ -119,7 +135,7 @@ void Contraction::apply(Slice a, Slice b, LogTable& out) const {
       applyScaledNarrow(first, second, out.entries_.data());
     }
     out.low_ = a.table->low_ * b.table->low_;
-    out.high_ = a.table->high_ * b.table->high_ * isize(terms_);
+    out.high_ = a.table->high_ * b.table->high_ * term_count_;
   }
   out.settle();
 }
@@ -165,25 +181,26 @@ void Contraction::applyScaled(const double* a, const double* b, double* out) con
 template <Contraction::Access A, Contraction::Access B>
 void Contraction::applyScaled(const double* __restrict a, const double* __restrict b,
                               double* __restrict out) const {
-  if (terms_.size() > 2) {
+  const std::span<const Offset> terms = this->terms();
+  if (terms.size() > 2) {
     applyBlocks<A, B>(a, b, out);
     return;
   }
   // One or two terms, the usual case, in a single pass along the run.
-  const int length = isize(within_run_.a);
-  const int* const within_a = within_run_.a.data();
-  const int* const within_b = within_run_.b.data();
-  for (const Offset run : runs_) {
+  const int length = run_length_;
+  const int* const within_a = withinRunA();
+  const int* const within_b = withinRunB();
+  for (const Offset run : runs()) {
     const auto termsOf = [&](Offset term) {
       return [=, first = a + run.a + term.a, second = b + run.b + term.b](int i) {
         return first[at(A, within_a, i)] * second[at(B, within_b, i)];
       };
     };
-    const auto term0 = termsOf(terms_[0]);
-    if (terms_.size() == 1) {
+    const auto term0 = termsOf(terms[0]);
+    if (terms.size() == 1) {
       for (int i = 0; i < length; ++i) out[i] = term0(i);
     } else {
-      const auto term1 = termsOf(terms_[1]);
+      const auto term1 = termsOf(terms[1]);
       for (int i = 0; i < length; ++i) out[i] = term0(i) + term1(i);
     }
     out += length;
@@ -196,12 +213,13 @@ template <Contraction::Access A, Contraction::Access B>
 void Contraction::applyBlocks(const double* __restrict a, const double* __restrict b,
                               double* __restrict out) const {
   constexpr int kBlock = 8;
-  const int length = isize(within_run_.a);
-  const int* const within_a = within_run_.a.data();
-  const int* const within_b = within_run_.b.data();
+  const int length = run_length_;
+  const int* const within_a = withinRunA();
+  const int* const within_b = withinRunB();
+  const std::span<const Offset> terms = this->terms();
   const auto sumBlock = [&](Offset run, int start, auto count) {
     std::array<double, kBlock> sums{};
-    for (const Offset term : terms_) {
+    for (const Offset term : terms) {
       const double* const first = a + run.a + term.a;
       const double* const second = b + run.b + term.b;
       for (int j = 0; j < count; ++j) {
@@ -210,7 +228,7 @@ void Contraction::applyBlocks(const double* __restrict a, const double* __restri
     }
     for (int j = 0; j < count; ++j) out[start + j] = sums[j];
   };
-  for (const Offset run : runs_) {
+  for (const Offset run : runs()) {
     int start = 0;
     for (; start + kBlock <= length; start += kBlock) {
       sumBlock(run, start, std::integral_constant<int, kBlock>());
@@ -244,13 +262,15 @@ void Contraction::applyPaired(const double* a, const double* b, double* out) con
 template <int kPair, int kStrideA, int kStrideB>
 void Contraction::applyPaired(const double* __restrict a, const double* __restrict b,
                               double* __restrict out) const {
-  const int length = isize(within_run_.a);
-  for (const Offset run : runs_) {
-    for (int i = 0; i < length; ++i) {
-      const double* const first = a + run.a + within_run_.a[i];
-      const double* const second = b + run.b + within_run_.b[i];
+  const int* const within_a = withinRunA();
+  const int* const within_b = withinRunB();
+  const std::span<const Offset> terms = this->terms();
+  for (const Offset run : runs()) {
+    for (int i = 0; i < run_length_; ++i) {
+      const double* const first = a + run.a + within_a[i];
+      const double* const second = b + run.b + within_b[i];
       std::array<double, kPair> sums{};
-      for (const Offset term : terms_) {
+      for (const Offset term : terms) {
         for (int j = 0; j < kPair; ++j) {
           sums[j] += first[term.a + kStrideA * j] * second[term.b + kStrideB * j];
         }
@@ -264,14 +284,14 @@ void Contraction::applyPaired(const double* __restrict a, const double* __restri
 void Contraction::applyLogarithmic(Slice a, Slice b, double* out) const {
   const std::vector<double> logs_a = a.table->logarithms(a.offset, size_a_);
   const std::vector<double> logs_b = b.table->logarithms(b.offset, size_b_);
-  std::vector<double> logs(terms_.size());
-  for (const Offset run : runs_) {
-    for (int k = 0; k < isize(within_run_.a) * pair_; ++k) {
+  std::vector<double> logs(term_count_);
+  for (const Offset run : runs()) {
+    for (int k = 0; k < run_length_ * pair_; ++k) {
       const int i = k / pair_;
       const int j = k % pair_;
-      std::ranges::transform(terms_, logs.begin(), [&](Offset term) {
-        return logs_a[run.a + within_run_.a[i] + pair_stride_a_ * j + term.a] +
-               logs_b[run.b + within_run_.b[i] + pair_stride_b_ * j + term.b];
+      std::ranges::transform(terms(), logs.begin(), [&](Offset term) {
+        return logs_a[run.a + withinRunA()[i] + pair_stride_a_ * j + term.a] +
+               logs_b[run.b + withinRunB()[i] + pair_stride_b_ * j + term.b];
       });
       double largest = std::ranges::max(logs);
       if (logs.size() > 1 && std::isfinite(largest)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -26,8 +27,8 @@ class Contraction {
   /// `out` must be neither of the inputs.
   void apply(Slice a, Slice b, LogTable& out) const;
 
-  int resultSize() const { return isize(runs_) * isize(within_run_.a) * pair_; }
-  double multiplications() const { return static_cast<double>(resultSize()) * isize(terms_); }
+  int resultSize() const { return run_count_ * run_length_ * pair_; }
+  double multiplications() const { return static_cast<double>(resultSize()) * term_count_; }
 
  private:
   /// How one input is read along a run. The first two kinds give loops that the compiler vectorises.
@@ -37,12 +38,13 @@ class Contraction {
     int b = 0;
   };
 
-  static Access accessOf(const std::vector<int>& offsets);
+  static Access accessOf(std::span<const int> offsets);
   /// Where entry `i` of a run lies within it, for an input read with `access`.
   [[gnu::always_inline]] static int at(Access access, const int* within, int i) {
     return access == Access::kConstant ? 0 : (access == Access::kContiguous ? i : within[i]);
   }
-  static std::vector<Offset> offsetsOver(const Scope& variables, const Scope& a, const Scope& b);
+  /// Writes the offsets in both inputs of every assignment of `variables`, the first counting fastest.
+  static void writeOffsets(std::span<Variable* const> variables, const Scope& a, const Scope& b, Offset* out);
 
   // The kernels for scaled tables, built once for any processor and once for those with wider vectors.
   void applyScaledNarrow(const double* a, const double* b, double* out) const;
@@ -61,14 +63,23 @@ class Contraction {
   [[gnu::always_inline]] inline void applyPaired(const double* a, const double* b, double* out) const;
   void applyLogarithmic(Slice a, Slice b, double* out) const;
 
+  std::span<const Offset> runs() const {
+    return {runs_and_terms_.data(), static_cast<std::size_t>(run_count_)};
+  }
+  std::span<const Offset> terms() const {
+    return {runs_and_terms_.data() + run_count_, static_cast<std::size_t>(term_count_)};
+  }
+  const int* withinRunA() const { return within_run_.data(); }
+  const int* withinRunB() const { return within_run_.data() + run_length_; }
+
   // The result is written in runs of consecutive entries. The inputs of one term of one entry lie at the
-  // sum of three offsets: the run's, the entry's within its run, and the term's.
-  std::vector<Offset> runs_;
-  struct {
-    std::vector<int> a;
-    std::vector<int> b;
-  } within_run_;
-  std::vector<Offset> terms_;
+  // sum of three offsets: the run's, the entry's within its run, and the term's. The runs' offsets come
+  // first and the terms' after them; the entries' are input a's for the whole run, then input b's.
+  std::vector<Offset> runs_and_terms_;
+  std::vector<int> within_run_;
+  int run_count_ = 0;
+  int term_count_ = 0;
+  int run_length_ = 0;
   // A scattered run may start a pair of two or four entries at each of its entries: the result's leading
   // variables, which each input has as its own leading ones or lacks.
   int pair_ = 1;
