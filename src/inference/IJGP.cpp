@@ -29,6 +29,7 @@ bool JG::propagate(const Deadline& deadline, const Deadline& sweeps_end) {
     if (!deadline.passed()) done = sweep + 1;
   }
   for (JGNode* node : nodes) node->updateVariables();
+  endSweeps();
   return done >= least_sweeps;
 }
 
@@ -42,6 +43,7 @@ bool JG::propagateDFS() {
     sendTowardsUnvisited(false);
   }
   for (JGNode* node : nodes) node->updateVariables();
+  endSweeps();
   return true;
 }
 

@@ -90,8 +90,8 @@ JGNode* JG::addNode(JG_TYPE type) {
   if (type == JG_LS) {
     owned_nodes_.push_back(std::make_unique<JGNodeLS>());
   } else if (type == JG_LSS) {
-    owned_nodes_.push_back(step_copies_ ? std::make_unique<JGNodeLSS>(*step_copies_)
-                                        : std::make_unique<JGNodeLSS>());
+    if (!send_workspace_) send_workspace_ = std::make_unique<SendWorkspace>();
+    owned_nodes_.push_back(std::make_unique<JGNodeLSS>(*send_workspace_, step_copies_.get()));
   } else {
     owned_nodes_.push_back(std::make_unique<JGNodeSS>());
   }
@@ -121,6 +121,12 @@ void JG::releaseTables() {
   for (const std::unique_ptr<JGEdge>& edge : owned_edges_) edge->initialize();
   for (JGNode* node : nodes) node->releaseTables();
   if (step_copies_) StepCopies().swap(*step_copies_);
+  endSweeps();
+}
+
+void JG::endSweeps() {
+  for (JGNode* node : nodes) node->endSweeps();
+  if (send_workspace_) *send_workspace_ = {};
 }
 
 std::vector<std::vector<const JGNode*>> JG::nodesByVariable() const {

@@ -83,12 +83,15 @@ class JG {
   JGNode* nodeFor(const Scope& scope, int first, JG_TYPE type);
   void splitBucket(const std::vector<JGHelperFunction>& bucket, Variable* eliminated, JG_TYPE type);
   void sendTowardsUnvisited(bool forward);
+  /// Frees what the nodes keep only from one sweep to the next.
+  void endSweeps();
   void printNodes(std::ostream& out, bool with_functions) const;
 
   std::vector<std::unique_ptr<JGNode>> owned_nodes_;
   std::vector<std::unique_ptr<JGEdge>> owned_edges_;
   /// Where the nodes copy functions for each step, if they do.
   std::unique_ptr<StepCopies> step_copies_;
+  std::unique_ptr<SendWorkspace> send_workspace_;
 };
 
 }  // namespace skeinwalk

@@ -23,6 +23,8 @@ class JGNode {
   /// Frees the copies of the functions that the node works on. It has no belief until it is initialized
   /// again.
   virtual void releaseTables() {}
+  /// Frees what the node keeps only from one sweep of messages to the next.
+  virtual void endSweeps() {}
   /// `variables` becomes the scope of what the node now holds.
   virtual void updateVariables() = 0;
 

@@ -6,7 +6,9 @@ namespace skeinwalk {
 
 JT::JT(const Scope& variables, const std::vector<Function*>& functions, const Clusters& clusters,
        const std::vector<int>& order)
-    : variables_(variables), order_(order), nodes_(order.size()) {
+    : variables_(variables), order_(order) {
+  nodes_.reserve(order.size());
+  for (std::size_t i = 0; i < order.size(); ++i) nodes_.emplace_back(workspace_);
   ensure(order.size() == variables.size() && clusters.size() <= order.size(),
          "no more clusters than positions");
   const OrderPositions positions(order);
@@ -45,6 +47,8 @@ void JT::propagate() {
     node.getMarginal({variable}, marginal);
     if (marginal.variables().empty()) marginal = Function::uniform(variable);
   }
+  for (JGNodeLSS& node : nodes_) node.endSweeps();
+  workspace_ = {};
 }
 
 }  // namespace skeinwalk

@@ -27,6 +27,7 @@ class JT {
  private:
   Scope variables_;
   std::vector<int> order_;
+  SendWorkspace workspace_;
   std::vector<JGNodeLSS> nodes_;  ///< One per position of the order. Its edge to its parent is its last.
   std::deque<JGEdgeLSS> edges_;   ///< From the child to the parent, the earliest child first.
 };

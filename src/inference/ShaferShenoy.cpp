@@ -12,6 +12,7 @@ bool copiesWhole(const Function& function) {
 
 void JGNodeLSS::initialize() {
   JGNode::initialize();
+  schedule_ = {};
   log_functions.clear();
   log_functions.reserve(functions.size());
   for (const Function* function : functions) {
@@ -51,27 +52,150 @@ Scope JGNodeLSS::ownVariables() const {
   return sortedScope(std::move(all));
 }
 
+/// Works out the steps of `sendMessages` from the scopes, making the products and sums in the order in which
+/// they were made one by one: each half of the targets needs what came from the other half, so n messages
+/// take n log n products where sending them one by one takes n squared.
+class JGNodeLSS::Planner {
+ public:
+  Planner(const JGNodeLSS& node, Schedule& schedule, ContractionLayouts& layouts)
+      : node_(node), schedule_(schedule), layouts_(layouts) {}
+
+  void plan(int count, const Factors& own) {
+    Operands operands;
+    for (int i = 0; i < isize(own); ++i) operands.push_back({{Source::kOwn, i}, own[i]->variables()});
+    const std::span<JGEdge* const> all = node_.edges;
+    sendAlongAll(all.first(count), withReceived(std::move(operands), all.subspan(count)));
+  }
+
+ private:
+  /// A table that the steps will have made or read, by its scope.
+  struct Operand {
+    Source source;
+    Scope scope;
+
+    const Scope& variables() const { return scope; }
+    int size() const { return tableSize(scope); }
+  };
+  using Operands = std::vector<Operand>;
+
+  int edgeIndex(JGEdge* const& edge) const { return static_cast<int>(&edge - node_.edges.data()); }
+
+  Operands withReceived(Operands operands, std::span<JGEdge* const> over) const {
+    for (JGEdge* const& edge : over) {
+      const Scope& scope = node_.receivedOver(edgeIndex(edge)).variables();
+      if (!scope.empty()) operands.push_back({{Source::kReceived, edgeIndex(edge)}, scope});
+    }
+    return operands;
+  }
+
+  /// `common` goes into the message of every target.
+  void sendAlongAll(std::span<JGEdge* const> targets, Operands common) {
+    if (targets.size() == 1) {
+      send(targets[0], std::move(common));
+      return;
+    }
+    if (common.size() > 1) {
+      auto [first, second] = twoOperands(std::move(common));
+      Scope both = unionOf(first.scope, second.scope);
+      common = {product(first, second, std::move(both))};
+    }
+    const auto front = targets.first(targets.size() / 2);
+    const auto back = targets.subspan(front.size());
+    sendAlongAll(front, withReceived(common, back));
+    sendAlongAll(back, withReceived(common, front));
+  }
+
+  void send(JGEdge* const& target, Operands factors) {
+    auto [first, second] = twoOperands(std::move(factors));
+    Scope kept = intersectionOf(unionOf(first.scope, second.scope), target->variables);
+    schedule_.steps.push_back(
+        {&layouts_.of(first.scope, second.scope, kept), first.source, second.source, -1, edgeIndex(target)});
+    schedule_.message_scopes[edgeIndex(target)] = std::move(kept);
+  }
+
+  Operand product(const Operand& first, const Operand& second, Scope scope) {
+    const int index = schedule_.products++;
+    schedule_.steps.push_back(
+        {&layouts_.of(first.scope, second.scope, scope), first.source, second.source, index});
+    return {{Source::kProduct, index}, std::move(scope)};
+  }
+
+  /// Two operands with the product of all, small tables meeting first.
+  std::pair<Operand, Operand> twoOperands(Operands operands) {
+    multiplyDownTo(2, operands, [&](const Operand& first, const Operand& second) {
+      Scope both = unionOf(first.scope, second.scope);
+      return product(first, second, std::move(both));
+    });
+    while (operands.size() < 2) operands.push_back({});
+    return {std::move(operands[0]), std::move(operands[1])};
+  }
+
+  const JGNodeLSS& node_;
+  Schedule& schedule_;
+  ContractionLayouts& layouts_;
+};
+
 void JGNodeLSS::sendMessages(int count) {
-  const std::span<JGEdge* const> all = edges;
-  if (count > 0) sendAlongAll(all.first(count), withMessages(ownFactors(), all.subspan(count)));
+  if (count <= 0) return;
+  const Factors own = ownFactors();
+  if (!scheduleHolds(count)) plan(count, own);
+  std::vector<LogTable>& products = workspace_->products;
+  if (isize(products) < schedule_.products) products.resize(schedule_.products);
+  for (const Step& step : schedule_.steps) {
+    const Contraction::Slice first{&tableOf(step.first, own)};
+    const Contraction::Slice second{&tableOf(step.second, own)};
+    if (step.edge < 0) {
+      step.layout->apply(first, second, products[step.product]);
+      continue;
+    }
+    LogFunction& message = static_cast<MessageEdge<LogFunction>*>(edges[step.edge])->messageFrom(*this);
+    step.layout->apply(first, second, message.log_table);
+    if (const Scope& scope = schedule_.message_scopes[step.edge]; message.variables() != scope) {
+      message = LogFunction(scope, std::move(message.log_table));
+    }
+    message.log_table.normalize();
+  }
 }
 
-/// `common` is what goes into the message of every target. Each half of the targets also needs what came from
-/// the other half, so n messages take n log n products where sending them one by one takes n squared.
-void JGNodeLSS::sendAlongAll(std::span<JGEdge* const> targets, Factors common) const {
-  if (targets.size() == 1) {
-    send(*targets[0], common);
-    return;
+const LogFunction& JGNodeLSS::receivedOver(int edge) const {
+  return static_cast<MessageEdge<LogFunction>*>(edges[edge])->messageTo(*this);
+}
+
+bool JGNodeLSS::scheduleHolds(int count) const {
+  if (schedule_.count != count) return false;
+  auto expected = schedule_.received_scopes.begin();
+  for (int edge = 0; edge < isize(edges); ++edge) {
+    for (Variable* variable : receivedOver(edge).variables()) {
+      if (*expected++ != variable) return false;
+    }
+    if (*expected++ != nullptr) return false;
   }
-  LogFunction product;
-  if (common.size() > 1) {
-    product = LogFunction::multiply(common);
-    common = {&product};
+  return true;
+}
+
+void JGNodeLSS::plan(int count, const Factors& own) {
+  schedule_ = {count};
+  for (int edge = 0; edge < isize(edges); ++edge) {
+    const Scope& scope = receivedOver(edge).variables();
+    schedule_.received_scopes.insert(schedule_.received_scopes.end(), scope.begin(), scope.end());
+    schedule_.received_scopes.push_back(nullptr);
   }
-  const auto front = targets.first(targets.size() / 2);
-  const auto back = targets.subspan(front.size());
-  sendAlongAll(front, withMessages(common, back));
-  sendAlongAll(back, withMessages(common, front));
+  schedule_.message_scopes.resize(edges.size());
+  Planner(*this, schedule_, workspace_->layouts).plan(count, own);
+}
+
+const LogTable& JGNodeLSS::tableOf(Source source, const Factors& own) const {
+  switch (source.kind) {
+    case Source::kOwn:
+      return own[source.index]->log_table;
+    case Source::kReceived:
+      return receivedOver(source.index).log_table;
+    case Source::kProduct:
+      return workspace_->products[source.index];
+    case Source::kOne:
+      break;
+  }
+  return LogTable::one();
 }
 
 void JGNodeSS::initialize() {

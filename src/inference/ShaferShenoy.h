@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <type_traits>
 #include <vector>
 
 #include "inference/JGNode.h"
+#include "model/Contraction.h"
 #include "model/LogFunction.h"
 
 // The Shafer-Shenoy scheme: a node keeps no belief. Each message and each answer is the product of the node's
@@ -78,28 +81,77 @@ class ShaferShenoyEdge final : public MessageEdge<Factor> {
 /// making the next ones allocates nothing.
 using StepCopies = std::vector<LogFunction>;
 
+/// What the nodes of one graph share as they send their messages, one node at a time: the layouts of the
+/// contractions, which must outlive the nodes' schedules, and the tables of the products on the way to a
+/// message.
+struct SendWorkspace {
+  ContractionLayouts layouts;
+  std::vector<LogTable> products;
+};
+
 /// Works on log-space copies of the functions, restricted to the variables unassigned at `initialize`.
+///
+/// The contractions of `sendMessages` depend on the scopes alone, so the node works them out once and runs
+/// them again on the new tables for as long as its functions and the messages that it receives keep their
+/// scopes.
 class JGNodeLSS final : public ShaferShenoyNode<LogFunction> {
  public:
-  JGNodeLSS() = default;
-  /// A function with no variable assigned at `initialize` is copied into `step_copies` for each step that
-  /// reads it, instead of once for good. Its copy is then its whole table, the same whenever it is made, and
-  /// the node holds none of those copies between its steps. Nodes may share `step_copies`, since no two
-  /// steps overlap.
-  explicit JGNodeLSS(StepCopies& step_copies) : step_copies_(&step_copies) {}
+  /// A function with no variable assigned at `initialize` is copied into `step_copies`, if given, for each
+  /// step that reads it, instead of once for good. Its copy is then its whole table, the same whenever it is
+  /// made, and the node holds none of those copies between its steps. Nodes may share both arguments, since
+  /// no two steps overlap.
+  explicit JGNodeLSS(SendWorkspace& workspace, StepCopies* step_copies = nullptr)
+      : workspace_(&workspace), step_copies_(step_copies) {}
 
   void initialize() override;
   void sendMessages(int count) override;
-  void releaseTables() override { std::vector<std::optional<LogFunction>>().swap(log_functions); }
+  void releaseTables() override {
+    std::vector<std::optional<LogFunction>>().swap(log_functions);
+    endSweeps();
+  }
+  void endSweeps() override { schedule_ = {}; }
 
  private:
+  /// Where an input of a contraction comes from: one of `ownFactors()`, the message over one of the edges,
+  /// one of the products of the workspace, or the constant 1.
+  struct Source {
+    enum Kind : std::uint8_t { kOwn, kReceived, kProduct, kOne };
+    Kind kind = kOne;
+    int index = 0;
+  };
+  /// A contraction into a product, or onto the separator as the message along an edge, then normalised.
+  struct Step {
+    const Contraction* layout;
+    Source first;
+    Source second;
+    int product = -1;
+    int edge = -1;
+  };
+  /// The steps of `sendMessages(count)`, worked out after `initialize` for the scopes of the messages
+  /// received then.
+  struct Schedule {
+    int count = -1;
+    /// The scopes of the messages received, one after the other, each ended by a null.
+    Scope received_scopes;
+    std::vector<Step> steps;
+    int products = 0;
+    /// The scope of the message along each edge that gets one.
+    std::vector<Scope> message_scopes;
+  };
+  class Planner;
+
   Factors ownFactors() const override;
   Scope ownVariables() const override;
-  void sendAlongAll(std::span<JGEdge* const> targets, Factors common) const;
+  const LogFunction& receivedOver(int edge) const;
+  bool scheduleHolds(int count) const;
+  void plan(int count, const Factors& own);
+  const LogTable& tableOf(Source source, const Factors& own) const;
 
-  StepCopies* step_copies_ = nullptr;
+  SendWorkspace* workspace_;
+  StepCopies* step_copies_;
   /// One for each function: its copy, or none when the copy is made for each step.
   std::vector<std::optional<LogFunction>> log_functions;
+  Schedule schedule_;
 };
 using JGEdgeLSS = ShaferShenoyEdge<LogFunction>;
 

@@ -304,6 +304,33 @@ void Contraction::applyLogarithmic(Slice a, Slice b, double* out) const {
   }
 }
 
+std::size_t ContractionLayouts::Hash::operator()(const std::vector<int>& shape) const {
+  std::size_t hash = shape.size();
+  for (const int number : shape) hash = hash * 0x9E3779B97F4A7C15ULL + static_cast<std::size_t>(number);
+  return hash;
+}
+
+/// The shape: for each scope its length, then for each variable the place where it first appeared in the
+/// three scopes, or at its first appearance minus its domain size.
+const Contraction& ContractionLayouts::of(const Scope& a, const Scope& b, const Scope& kept) {
+  shape_.clear();
+  seen_.clear();
+  for (const Scope* scope : {&a, &b, &kept}) {
+    shape_.push_back(isize(*scope));
+    for (Variable* variable : *scope) {
+      const auto place = std::ranges::find(seen_, variable) - seen_.begin();
+      if (place < isize(seen_)) {
+        shape_.push_back(static_cast<int>(place));
+      } else {
+        seen_.push_back(variable);
+        shape_.push_back(-variable->domain_size());
+      }
+    }
+  }
+  if (const auto found = by_shape_.find(shape_); found != by_shape_.end()) return found->second;
+  return by_shape_.try_emplace(shape_, a, b, kept).first->second;
+}
+
 double productSize(const Scope& a, const Scope& b) {
   double size = 1;
   for (const Variable* variable : b) size *= variable->domain_size();

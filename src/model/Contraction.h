@@ -1,7 +1,9 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <span>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -89,6 +91,22 @@ class Contraction {
   Access access_b_;
   int size_a_;
   int size_b_;
+};
+
+/// The layouts of contractions, shared by all of the same shape: scopes whose variables have the same
+/// domains and meet in the same places give the same layout, whichever variables they are.
+class ContractionLayouts {
+ public:
+  /// Valid for as long as the object.
+  const Contraction& of(const Scope& a, const Scope& b, const Scope& kept);
+
+ private:
+  struct Hash {
+    std::size_t operator()(const std::vector<int>& shape) const;
+  };
+  std::unordered_map<std::vector<int>, Contraction, Hash> by_shape_;
+  std::vector<int> shape_;
+  Scope seen_;
 };
 
 /// The number of entries of the product of tables over two scopes in any order.

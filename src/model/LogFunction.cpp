@@ -83,11 +83,6 @@ void LogFunction::multiplyAndMarginalize(const Scope& marg_variables,
   out.replace(sums.variables(), sums.log_table.toDoubles());
 }
 
-LogFunction LogFunction::multiply(const std::vector<const LogFunction*>& functions) {
-  const std::vector<Operand> two = asTwoOperands(functions);
-  return contract(two[0], two[1], unionOf(two[0].variables(), two[1].variables()));
-}
-
 void LogFunction::print(std::ostream& out) const {
   for (const Variable* variable : variables_) {
     out << variable->id() << " (" << variable->domain_size() << ") ";

@@ -33,9 +33,6 @@ class LogFunction : public Function {
                                      const std::vector<const LogFunction*>& functions, Function& out,
                                      bool normalize);
 
-  /// The product over the union of the scopes.
-  static LogFunction multiply(const std::vector<const LogFunction*>& functions);
-
   /// Writes the scope with its domain sizes.
   void print(std::ostream& out) const;
 };

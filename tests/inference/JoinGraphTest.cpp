@@ -69,6 +69,24 @@ TEST(JG, OnALoopyGraphTheFlavoursAgreeAndZerosAreSound) {
   });
 }
 
+/// The products and sums worked out for one propagation must not outlive the scopes that they were worked out
+/// for: a graph propagated again under new evidence gives the numbers of a graph made under it.
+TEST(JG, PropagatesAgainAsAFreshGraphUnderNewEvidence) {
+  forEachModel({kWithZeros, kMixedDomains}, 6, [](GM& gm) {
+    const std::vector<int> order = shuffledOrder(gm, 1);
+    JG again(gm, 3, 5, order, JG_LSS);
+    again.propagate();
+    for (const int var : {0, 2}) {
+      gm.variables[var]->assign(gm.variables[var]->domain_size() - 1);
+      again.propagate();
+      JG fresh(gm, 3, 5, order, JG_LSS);
+      fresh.propagate();
+      EXPECT_EQ(beliefs(again), beliefs(fresh));
+    }
+    unassignAll(gm.variables);
+  });
+}
+
 TEST(JG, SweepsNoFewerThanAProposalNeedsAndRefusesToHaveFewer) {
   forEachModel({kWithZeros, kMixedDomains}, 6, [](GM& gm) {
     JG least(gm, 3, JG::kLeastSweeps, shuffledOrder(gm, 1), JG_LSS);
