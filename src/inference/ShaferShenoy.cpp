@@ -116,7 +116,7 @@ class JGNodeLSS::Planner {
   Operand product(const Operand& first, const Operand& second, Scope scope) {
     const int index = schedule_.products++;
     schedule_.steps.push_back(
-        {&layouts_.of(first.scope, second.scope, scope), first.source, second.source, index});
+        {&layouts_.of(first.scope, second.scope, scope), first.source, second.source, index, -1});
     return {{Source::kProduct, index}, std::move(scope)};
   }
 
@@ -174,7 +174,8 @@ bool JGNodeLSS::scheduleHolds(int count) const {
 }
 
 void JGNodeLSS::plan(int count, const Factors& own) {
-  schedule_ = {count};
+  schedule_ = {};
+  schedule_.count = count;
   for (int edge = 0; edge < isize(edges); ++edge) {
     const Scope& scope = receivedOver(edge).variables();
     schedule_.received_scopes.insert(schedule_.received_scopes.end(), scope.begin(), scope.end());
