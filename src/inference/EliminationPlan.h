@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "model/Contraction.h"
@@ -41,6 +40,7 @@ class EliminationPlan {
   /// A stored table, or the contraction of two other nodes. What each visit reads comes first, so that it
   /// shares a cache line.
   struct Node {
+    const Contraction* contraction = nullptr;  ///< In `layouts_`; none for a stored table.
     std::vector<Slot> slots;
     int first = -1;  ///< The input with the larger tree, whose turn first keeps few results waiting.
     int second = -1;
@@ -53,7 +53,6 @@ class EliminationPlan {
     Scope context;
     int tree_size = 1;
     LogTable stored;
-    std::optional<Contraction> contraction;
   };
   /// A variable of a node's context: its place in the cutset, and what one step of its value adds to the
   /// number of the context's assignment.
@@ -93,6 +92,7 @@ class EliminationPlan {
     LogDouble value;
   };
 
+  ContractionLayouts layouts_;
   std::vector<Node> nodes_;
   std::vector<int> roots_;
   std::vector<Memo> memos_;  ///< One for each root.

@@ -205,21 +205,21 @@ class EliminationPlan::Builder {
     result.layout = std::move(kept);
     result.entries = tableSize(result.layout);
     if (a.isKnown() && b.isKnown()) {
-      Contraction(a.layout, b.layout, result.layout).apply({&a.table}, {&b.table}, result.table);
+      plan_.layouts_.of(a.layout, b.layout, result.layout).apply({&a.table}, {&b.table}, result.table);
       return result;
     }
     if (a.isKnown()) store(a, {});
     if (b.isKnown()) store(b, {});
     if (plan_.nodes_[a.node].tree_size < plan_.nodes_[b.node].tree_size) std::swap(a, b);
-    result.node = addStep(a.node, b.node, Contraction(a.layout, b.layout, result.layout));
+    result.node = addStep(a.node, b.node, plan_.layouts_.of(a.layout, b.layout, result.layout));
     return result;
   }
 
-  int addStep(int first, int second, Contraction contraction) {
+  int addStep(int first, int second, const Contraction& contraction) {
     Node step;
     step.first = first;
     step.second = second;
-    step.contraction = std::move(contraction);
+    step.contraction = &contraction;
     Node& a = plan_.nodes_[first];
     Node& b = plan_.nodes_[second];
     step.tree_size = 1 + a.tree_size + b.tree_size;
