@@ -108,16 +108,29 @@ class JGNodeLSS::Planner {
   void send(JGEdge* const& target, Operands factors) {
     auto [first, second] = twoOperands(std::move(factors));
     Scope kept = intersectionOf(unionOf(first.scope, second.scope), target->variables);
-    schedule_.steps.push_back(
-        {&layouts_.of(first.scope, second.scope, kept), first.source, second.source, -1, edgeIndex(target)});
-    schedule_.message_scopes[edgeIndex(target)] = std::move(kept);
+    Step& step = addStep(first, second, kept);
+    step.edge = edgeIndex(target);
+    schedule_.message_scopes[step.edge] = std::move(kept);
   }
 
   Operand product(const Operand& first, const Operand& second, Scope scope) {
-    const int index = schedule_.products++;
-    schedule_.steps.push_back(
-        {&layouts_.of(first.scope, second.scope, scope), first.source, second.source, index, -1});
-    return {{Source::kProduct, index}, std::move(scope)};
+    Step& step = addStep(first, second, scope);
+    step.product = schedule_.products++;
+    return {{Source::kProduct, step.product}, std::move(scope)};
+  }
+
+  Step& addStep(const Operand& first, const Operand& second, const Scope& kept) {
+    Step& step = schedule_.steps.emplace_back();
+    step.first = first.source;
+    step.second = second.source;
+    if (productSize(first.scope, second.scope) <= SendWorkspace::kLargestSharedContraction) {
+      step.layout = layouts_.of(first.scope, second.scope, kept);
+    }
+    if (step.layout == nullptr) {
+      step.scopes = isize(schedule_.step_scopes);
+      schedule_.step_scopes.push_back({first.scope, second.scope, kept});
+    }
+    return step;
   }
 
   /// Two operands with the product of all, small tables meeting first.
@@ -136,6 +149,7 @@ class JGNodeLSS::Planner {
 };
 
 void JGNodeLSS::sendMessages(int count) {
+  constexpr int kLargestKeptProduct = 1 << 12;
   if (count <= 0) return;
   const Factors own = ownFactors();
   if (!scheduleHolds(count)) plan(count, own);
@@ -144,16 +158,25 @@ void JGNodeLSS::sendMessages(int count) {
   for (const Step& step : schedule_.steps) {
     const Contraction::Slice first{&tableOf(step.first, own)};
     const Contraction::Slice second{&tableOf(step.second, own)};
+    const auto contract = [&](LogTable& out) {
+      if (step.layout != nullptr) return step.layout->apply(first, second, out);
+      const std::array<Scope, 3>& scopes = schedule_.step_scopes[step.scopes];
+      Contraction(scopes[0], scopes[1], scopes[2]).apply(first, second, out);
+    };
     if (step.edge < 0) {
-      step.layout->apply(first, second, products[step.product]);
+      contract(products[step.product]);
       continue;
     }
     LogFunction& message = static_cast<MessageEdge<LogFunction>*>(edges[step.edge])->messageFrom(*this);
-    step.layout->apply(first, second, message.log_table);
+    contract(message.log_table);
     if (const Scope& scope = schedule_.message_scopes[step.edge]; message.variables() != scope) {
       message = LogFunction(scope, std::move(message.log_table));
     }
     message.log_table.normalize();
+  }
+  // A large product is of this node alone; small ones are kept for the next node to write over.
+  for (LogTable& table : products) {
+    if (table.size() > kLargestKeptProduct) table = {};
   }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -82,10 +84,14 @@ class ShaferShenoyEdge final : public MessageEdge<Factor> {
 using StepCopies = std::vector<LogFunction>;
 
 /// What the nodes of one graph share as they send their messages, one node at a time: the layouts of the
-/// contractions, which must outlive the nodes' schedules, and the tables of the products on the way to a
-/// message.
+/// small contractions, which must outlive the nodes' schedules, and the tables of the products on the way to
+/// a message.
 struct SendWorkspace {
-  ContractionLayouts layouts;
+  /// A larger contraction spends too little on its layout, beside its products, for the layout to be kept.
+  static constexpr double kLargestSharedContraction = 4096;
+  static constexpr std::size_t kMostLayoutBytes = std::size_t{64} << 20;
+
+  ContractionLayouts layouts{kMostLayoutBytes};
   std::vector<LogTable> products;
 };
 
@@ -119,9 +125,11 @@ class JGNodeLSS final : public ShaferShenoyNode<LogFunction> {
     Kind kind = kOne;
     int index = 0;
   };
-  /// A contraction into a product, or onto the separator as the message along an edge, then normalised.
+  /// A contraction into a product, or onto the separator as the message along an edge, then normalised. A
+  /// large one has no shared layout, but its scopes, and makes its layout each time.
   struct Step {
-    const Contraction* layout;
+    const Contraction* layout = nullptr;
+    int scopes = -1;
     Source first;
     Source second;
     int product = -1;
@@ -137,6 +145,8 @@ class JGNodeLSS final : public ShaferShenoyNode<LogFunction> {
     int products = 0;
     /// The scope of the message along each edge that gets one.
     std::vector<Scope> message_scopes;
+    /// The inputs' and the result's scopes of the steps without a shared layout.
+    std::vector<std::array<Scope, 3>> step_scopes;
   };
   class Planner;
 

@@ -100,6 +100,11 @@ Contraction::Contraction(const Scope& a, const Scope& b, const Scope& kept)
   access_b_ = accessOf({withinRunB(), static_cast<std::size_t>(run_length_)});
 }
 
+std::size_t Contraction::bytes() const {
+  return sizeof(Contraction) + sizeof(Offset) * runs_and_terms_.capacity() +
+         sizeof(int) * within_run_.capacity();
+}
+
 void Contraction::writeOffsets(std::span<Variable* const> variables, const Scope& a, const Scope& b,
                                Offset* out) {
   out[0] = Offset{};
@@ -312,7 +317,7 @@ std::size_t ContractionLayouts::Hash::operator()(const std::vector<int>& shape) 
 
 /// The shape: for each scope its length, then for each variable the place where it first appeared in the
 /// three scopes, or at its first appearance minus its domain size.
-const Contraction& ContractionLayouts::of(const Scope& a, const Scope& b, const Scope& kept) {
+const Contraction* ContractionLayouts::of(const Scope& a, const Scope& b, const Scope& kept) {
   shape_.clear();
   seen_.clear();
   for (const Scope* scope : {&a, &b, &kept}) {
@@ -327,8 +332,12 @@ const Contraction& ContractionLayouts::of(const Scope& a, const Scope& b, const 
       }
     }
   }
-  if (const auto found = by_shape_.find(shape_); found != by_shape_.end()) return found->second;
-  return by_shape_.try_emplace(shape_, a, b, kept).first->second;
+  if (const auto found = by_shape_.find(shape_); found != by_shape_.end()) return &found->second;
+  Contraction layout(a, b, kept);
+  const std::size_t bytes = layout.bytes() + sizeof(int) * shape_.size();
+  if (bytes_ + bytes > most_bytes_) return nullptr;
+  bytes_ += bytes;
+  return &by_shape_.try_emplace(shape_, std::move(layout)).first->second;
 }
 
 double productSize(const Scope& a, const Scope& b) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <unordered_map>
 #include <utility>
@@ -29,6 +30,8 @@ class Contraction {
   /// `out` must be neither of the inputs.
   void apply(Slice a, Slice b, LogTable& out) const;
 
+  /// What the layout takes in memory.
+  std::size_t bytes() const;
   int resultSize() const { return run_count_ * run_length_ * pair_; }
   double multiplications() const { return static_cast<double>(resultSize()) * term_count_; }
 
@@ -97,14 +100,19 @@ class Contraction {
 /// domains and meet in the same places give the same layout, whichever variables they are.
 class ContractionLayouts {
  public:
-  /// Valid for as long as the object.
-  const Contraction& of(const Scope& a, const Scope& b, const Scope& kept);
+  /// Holds layouts of at most `most_bytes` in all.
+  explicit ContractionLayouts(std::size_t most_bytes = SIZE_MAX) : most_bytes_(most_bytes) {}
+
+  /// Valid for as long as the object. None when a layout of a new shape would exceed the bound.
+  const Contraction* of(const Scope& a, const Scope& b, const Scope& kept);
 
  private:
   struct Hash {
     std::size_t operator()(const std::vector<int>& shape) const;
   };
   std::unordered_map<std::vector<int>, Contraction, Hash> by_shape_;
+  std::size_t bytes_ = 0;
+  std::size_t most_bytes_;
   std::vector<int> shape_;
   Scope seen_;
 };
