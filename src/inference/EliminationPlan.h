@@ -92,7 +92,7 @@ class EliminationPlan {
     LogDouble value;
   };
 
-  ContractionLayouts layouts_;  ///< Without a bound, since every step needs one.
+  ContractionLayouts layouts_;  ///< Every step's. Without a bound, since every step needs one.
   std::vector<Node> nodes_;
   std::vector<int> roots_;
   std::vector<Memo> memos_;  ///< One for each root.

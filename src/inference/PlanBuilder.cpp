@@ -205,13 +205,19 @@ class EliminationPlan::Builder {
     result.layout = std::move(kept);
     result.entries = tableSize(result.layout);
     if (a.isKnown() && b.isKnown()) {
-      plan_.layouts_.of(a.layout, b.layout, result.layout)->apply({&a.table}, {&b.table}, result.table);
+      if (const Contraction* shared = plan_.layouts_.shared(a.layout, b.layout, result.layout)) {
+        shared->apply({&a.table}, {&b.table}, result.table);
+      } else {
+        Contraction(a.layout, b.layout, result.layout).apply({&a.table}, {&b.table}, result.table);
+      }
       return result;
     }
     if (a.isKnown()) store(a, {});
     if (b.isKnown()) store(b, {});
     if (plan_.nodes_[a.node].tree_size < plan_.nodes_[b.node].tree_size) std::swap(a, b);
-    result.node = addStep(a.node, b.node, *plan_.layouts_.of(a.layout, b.layout, result.layout));
+    const Contraction* layout = plan_.layouts_.shared(a.layout, b.layout, result.layout);
+    if (layout == nullptr) layout = &plan_.layouts_.keep(Contraction(a.layout, b.layout, result.layout));
+    result.node = addStep(a.node, b.node, *layout);
     return result;
   }
 

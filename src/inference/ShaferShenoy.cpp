@@ -123,9 +123,7 @@ class JGNodeLSS::Planner {
     Step& step = schedule_.steps.emplace_back();
     step.first = first.source;
     step.second = second.source;
-    if (productSize(first.scope, second.scope) <= SendWorkspace::kLargestSharedContraction) {
-      step.layout = layouts_.of(first.scope, second.scope, kept);
-    }
+    step.layout = layouts_.shared(first.scope, second.scope, kept);
     if (step.layout == nullptr) {
       step.scopes = isize(schedule_.step_scopes);
       schedule_.step_scopes.push_back({first.scope, second.scope, kept});

@@ -87,8 +87,6 @@ using StepCopies = std::vector<LogFunction>;
 /// small contractions, which must outlive the nodes' schedules, and the tables of the products on the way to
 /// a message.
 struct SendWorkspace {
-  /// A larger contraction spends too little on its layout, beside its products, for the layout to be kept.
-  static constexpr double kLargestSharedContraction = 4096;
   static constexpr std::size_t kMostLayoutBytes = std::size_t{64} << 20;
 
   ContractionLayouts layouts{kMostLayoutBytes};

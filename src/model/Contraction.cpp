@@ -317,7 +317,8 @@ std::size_t ContractionLayouts::Hash::operator()(const std::vector<int>& shape) 
 
 /// The shape: for each scope its length, then for each variable the place where it first appeared in the
 /// three scopes, or at its first appearance minus its domain size.
-const Contraction* ContractionLayouts::of(const Scope& a, const Scope& b, const Scope& kept) {
+const Contraction* ContractionLayouts::shared(const Scope& a, const Scope& b, const Scope& kept) {
+  if (productSize(a, b) > kLargestShared) return nullptr;
   shape_.clear();
   seen_.clear();
   for (const Scope* scope : {&a, &b, &kept}) {

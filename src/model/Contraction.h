@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <span>
 #include <unordered_map>
 #include <utility>
@@ -100,17 +101,25 @@ class Contraction {
 /// domains and meet in the same places give the same layout, whichever variables they are.
 class ContractionLayouts {
  public:
-  /// Holds layouts of at most `most_bytes` in all.
+  /// A contraction of more products than this costs little beside them to lay out, and its shape seldom
+  /// comes back, so its layout is not shared.
+  static constexpr double kLargestShared = 4096;
+
+  /// Shares layouts of at most `most_bytes` in all.
   explicit ContractionLayouts(std::size_t most_bytes = SIZE_MAX) : most_bytes_(most_bytes) {}
 
-  /// Valid for as long as the object. None when a layout of a new shape would exceed the bound.
-  const Contraction* of(const Scope& a, const Scope& b, const Scope& kept);
+  /// The layout for all contractions of that shape, valid for as long as the object. None for one of more
+  /// than `kLargestShared` products, and when a layout of a new shape would exceed the bound.
+  const Contraction* shared(const Scope& a, const Scope& b, const Scope& kept);
+  /// Keeps a layout that is not shared, for as long as the object.
+  const Contraction& keep(Contraction layout) { return unshared_.emplace_back(std::move(layout)); }
 
  private:
   struct Hash {
     std::size_t operator()(const std::vector<int>& shape) const;
   };
   std::unordered_map<std::vector<int>, Contraction, Hash> by_shape_;
+  std::deque<Contraction> unshared_;
   std::size_t bytes_ = 0;
   std::size_t most_bytes_;
   std::vector<int> shape_;
