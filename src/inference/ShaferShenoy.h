@@ -123,8 +123,8 @@ class JGNodeLSS final : public ShaferShenoyNode<LogFunction> {
     Kind kind = kOne;
     int index = 0;
   };
-  /// A contraction into a product, or onto the separator as the message along an edge, then normalised. A
-  /// large one has no shared layout, but its scopes, and makes its layout each time.
+  /// A contraction into a product, or onto the separator as the message along an edge, then normalised. One
+  /// without a shared layout keeps its scopes instead, and makes its layout each time.
   struct Step {
     const Contraction* layout = nullptr;
     int scopes = -1;
