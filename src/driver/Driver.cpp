@@ -1,5 +1,6 @@
 #include "driver/Driver.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
@@ -45,7 +46,9 @@ void Driver::run() {
   std::cout << "Total time = " << total_time << std::endl;
 
   OutputFile out(outfilename, std::ios::app);
+  answer_file_ = &out;
   answer(gm, out);
+  answer_file_ = nullptr;
   out.finish();
 }
 
@@ -134,6 +137,7 @@ void Driver::answerBySampling(GM& gm, UAI2010Parameters& parameters, std::ostrea
     sampler.interval = 100;
     sampler.deadline = deadlineFor(1);
     sampler.releases_join_graph = task == "PR";
+    sampler.answered = [this] { answered(); };
     std::cerr << "Running Skeinwlk\n";
     if (task == "PR") {
       if (!sampler.computePEApp(gm, jg, kPlainProposal, order, total_time, sampled,
@@ -152,6 +156,14 @@ void Driver::answerBySampling(GM& gm, UAI2010Parameters& parameters, std::ostrea
     RB_IJGP_Sampler().computeBeliefs_Improved(gm, jg, kPlainProposal, order, clusters, sampled, total_time,
                                               out);
   }
+}
+
+void Driver::answered() {
+  if (!ends_process_when_answered || answer_file_ == nullptr) return;
+  answer_file_->finish();
+  std::cout.flush();
+  std::cerr.flush();
+  std::_Exit(0);
 }
 
 Deadline Driver::deadlineFor(double share) const {

@@ -8,6 +8,7 @@
 #include "driver/UAI2010Parameters.h"
 #include "model/GM.h"
 #include "support/Deadline.h"
+#include "support/OutputFile.h"
 #include "support/Timer.h"
 
 namespace skeinwalk {
@@ -46,6 +47,10 @@ class Driver {
   /// The exit status of a run whose budget did not allow any estimate.
   static constexpr int kOutOfTime = 2;
 
+  /// Whether `run` may end the process as soon as the answer file is closed, rather than free the model and
+  /// what the samplers made first, which takes long on a large model and is all given back at the exit.
+  bool ends_process_when_answered = false;
+
  private:
   static constexpr long kDefaultSeconds = 10;
 
@@ -65,6 +70,10 @@ class Driver {
   void answerExactly(GM& gm, const UAI2010Parameters& parameters, std::ostream& out);
   void answerBySampling(GM& gm, UAI2010Parameters& parameters, std::ostream& out);
 
+  /// Closes the answer file and, if `ends_process_when_answered`, ends the process with status 0.
+  void answered();
+
+  OutputFile* answer_file_ = nullptr;
   Timer timer_;
   double started_ = Deadline::processSecondsNow();  ///< Where the budget of a run begins.
 };

@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
   // dropped, while a failure to write the answer file is still an error.
   std::signal(SIGPIPE, SIG_IGN);
   skeinwalk::Driver driver;
+  driver.ends_process_when_answered = true;
   driver.readEnvironment();
   driver.readParameters(argc, argv);
   driver.run();

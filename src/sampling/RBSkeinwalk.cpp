@@ -55,6 +55,7 @@ bool RBSkeinwalk::computePEApp(GM& gm, JG& jg, int p, const std::vector<int>& or
   const auto report = [&](const LogDouble& sum, long double count) {
     *out << gm.capped((gm.logFactor() * sum).log10()) << std::endl;
     std::cout << count << std::endl;
+    if (answered) answered();
     return true;
   };
   PrefixSolver solver = prefixSolverFor(gm, deadline);

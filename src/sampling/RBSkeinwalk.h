@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <vector>
 
@@ -46,6 +47,8 @@ class RBSkeinwalk {
 
   int interval = 10;  ///< Samples per batch.
   std::ostream* out;
+  /// Called once `computePEApp` has written the answer, before it frees what it made.
+  std::function<void()> answered;
   Timer timer;
   /// After it, the probability estimator's tests give up, and the sample in progress is dropped.
   Deadline deadline;

@@ -80,6 +80,9 @@ TEST_F(Program, SumsOverClausesTooWideForATable) {
   for (int var = 1; var <= 16; ++var) formula.clauses[0].push_back(var);
   EXPECT_NEAR(answerTo(withPriors(formula, "0.01")), std::log10(1 - std::pow(0.99, 16)), 1e-6);
   EXPECT_THAT(output.out, EndsWith("Join graph done\n1\n"));
+  // The process ends once the sampler's answer is out, and a lost answer still fails it.
+  EXPECT_EQ(run(withPriors(formula, "0.01"), "model.cnf 1 /dev/full", "3"), 1);
+  EXPECT_THAT(output.err, EndsWith("/dev/full: cannot write the file\n"));
 }
 
 TEST_F(Program, TakesTheRouteThatTheCutsetAllows) {
