@@ -70,10 +70,10 @@ class Driver {
   void answerExactly(GM& gm, const UAI2010Parameters& parameters, std::ostream& out);
   void answerBySampling(GM& gm, UAI2010Parameters& parameters, std::ostream& out);
 
-  /// Closes the answer file and, if `ends_process_when_answered`, ends the process with status 0.
+  /// If `ends_process_when_answered`, closes the answer file and ends the process with status 0.
   void answered();
 
-  OutputFile* answer_file_ = nullptr;
+  OutputFile* answer_file_ = nullptr;  ///< While `run` writes it.
   Timer timer_;
   double started_ = Deadline::processSecondsNow();  ///< Where the budget of a run begins.
 };

@@ -52,9 +52,8 @@ Scope JGNodeLSS::ownVariables() const {
   return sortedScope(std::move(all));
 }
 
-/// Works out the steps of `sendMessages` from the scopes, making the products and sums in the order in which
-/// they were made one by one: each half of the targets needs what came from the other half, so n messages
-/// take n log n products where sending them one by one takes n squared.
+/// Works out the steps of `sendMessages` from the scopes alone. Each half of the targets needs what came from
+/// the other half, so n messages take n log n products where sending them one by one takes n squared.
 class JGNodeLSS::Planner {
  public:
   Planner(const JGNodeLSS& node, Schedule& schedule, ContractionLayouts& layouts)
@@ -82,7 +81,7 @@ class JGNodeLSS::Planner {
 
   Operands withReceived(Operands operands, std::span<JGEdge* const> over) const {
     for (JGEdge* const& edge : over) {
-      const Scope& scope = node_.receivedOver(edgeIndex(edge)).variables();
+      const Scope& scope = node_.receivedOver(*edge).variables();
       if (!scope.empty()) operands.push_back({{Source::kReceived, edgeIndex(edge)}, scope});
     }
     return operands;
@@ -178,15 +177,11 @@ void JGNodeLSS::sendMessages(int count) {
   }
 }
 
-const LogFunction& JGNodeLSS::receivedOver(int edge) const {
-  return static_cast<MessageEdge<LogFunction>*>(edges[edge])->messageTo(*this);
-}
-
 bool JGNodeLSS::scheduleHolds(int count) const {
   if (schedule_.count != count) return false;
   auto expected = schedule_.received_scopes.begin();
   for (int edge = 0; edge < isize(edges); ++edge) {
-    for (Variable* variable : receivedOver(edge).variables()) {
+    for (Variable* variable : receivedOver(*edges[edge]).variables()) {
       if (*expected++ != variable) return false;
     }
     if (*expected++ != nullptr) return false;
@@ -198,7 +193,7 @@ void JGNodeLSS::plan(int count, const Factors& own) {
   schedule_ = {};
   schedule_.count = count;
   for (int edge = 0; edge < isize(edges); ++edge) {
-    const Scope& scope = receivedOver(edge).variables();
+    const Scope& scope = receivedOver(*edges[edge]).variables();
     schedule_.received_scopes.insert(schedule_.received_scopes.end(), scope.begin(), scope.end());
     schedule_.received_scopes.push_back(nullptr);
   }
@@ -211,7 +206,7 @@ const LogTable& JGNodeLSS::tableOf(Source source, const Factors& own) const {
     case Source::kOwn:
       return own[source.index]->log_table;
     case Source::kReceived:
-      return receivedOver(source.index).log_table;
+      return receivedOver(*edges[source.index]).log_table;
     case Source::kProduct:
       return workspace_->products[source.index];
     case Source::kOne:

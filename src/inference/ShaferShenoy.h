@@ -49,10 +49,14 @@ class ShaferShenoyNode : public JGNode {
   /// `factors` and the messages that arrive over the given edges.
   Factors withMessages(Factors factors, std::span<JGEdge* const> over) const {
     for (JGEdge* edge : over) {
-      const Factor& message = static_cast<MessageEdge<Factor>*>(edge)->messageTo(*this);
+      const Factor& message = receivedOver(*edge);
       if (!message.variables().empty()) factors.push_back(&message);
     }
     return factors;
+  }
+  /// The message that arrives over the edge; one without variables counts as absent.
+  const Factor& receivedOver(JGEdge& edge) const {
+    return static_cast<MessageEdge<Factor>&>(edge).messageTo(*this);
   }
 
   void send(JGEdge& edge, const Factors& factors) const {
@@ -150,7 +154,6 @@ class JGNodeLSS final : public ShaferShenoyNode<LogFunction> {
 
   Factors ownFactors() const override;
   Scope ownVariables() const override;
-  const LogFunction& receivedOver(int edge) const;
   bool scheduleHolds(int count) const;
   void plan(int count, const Factors& own);
   const LogTable& tableOf(Source source, const Factors& own) const;
