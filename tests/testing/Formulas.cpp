@@ -72,4 +72,32 @@ Formula pigeonFormula(int holes) {
   return formula;
 }
 
+Formula dominoFormula(int rows, int columns, const std::vector<std::pair<int, int>>& removed) {
+  const auto present = [&](int row, int column) {
+    return row < rows && column < columns &&
+           std::ranges::find(removed, std::pair(row, column)) == removed.end();
+  };
+  Formula formula;
+  std::vector<std::vector<int>> around(static_cast<std::size_t>(rows) * columns);
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      for (const auto& [down, right] : {std::pair(0, 1), std::pair(1, 0)}) {
+        if (!present(row, column) || !present(row + down, column + right)) continue;
+        ++formula.variables;
+        around[row * columns + column].push_back(formula.variables);
+        around[(row + down) * columns + column + right].push_back(formula.variables);
+      }
+    }
+  }
+  for (const std::vector<int>& dominoes : around) {
+    if (dominoes.empty()) continue;
+    formula.clauses.push_back(dominoes);
+    for (std::size_t a = 0; a < dominoes.size(); ++a) {
+      for (std::size_t b = a + 1; b < dominoes.size(); ++b)
+        formula.clauses.push_back({-dominoes[a], -dominoes[b]});
+    }
+  }
+  return formula;
+}
+
 }  // namespace skeinwalk

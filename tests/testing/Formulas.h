@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Small CNF formulas and their oracle, which shares no code with any solver.
@@ -28,5 +29,9 @@ Formula randomFormula(std::mt19937& random, int variables, int clauses, int shor
 
 /// One pigeon more than holes: unsatisfiable, and hard for its size.
 Formula pigeonFormula(int holes);
+
+/// Tilings by dominoes of a board without the `removed` cells (row, column): a variable per pair of
+/// neighbouring cells, row by row, and exactly one of them true around each cell.
+Formula dominoFormula(int rows, int columns, const std::vector<std::pair<int, int>>& removed);
 
 }  // namespace skeinwalk

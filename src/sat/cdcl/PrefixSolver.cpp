@@ -74,6 +74,14 @@ PrefixSolver::PrefixSolver(const std::function<void(Solver&)>& load, const Deadl
     load(loaded);
     loadMerged(loaded);
   }
+  if (isSatisfiable()) {
+    std::vector<std::span<const Lit>> clauses;
+    for (const CRef cref : solver_.clauses) {
+      clauses.emplace_back(solver_.arena[cref].begin(), solver_.arena[cref].size());
+    }
+    matchings_ =
+        ExactlyOneGraph::of(solver_.variableCount(), clauses, {solver_.trail.begin(), solver_.trail.end()});
+  }
   solver_.deadline = deadline;
   solver_.remove_satisfied_clauses = false;  // `occurrences_` counts on them.
   solver_.sign_mode = Solver::kByPolarity;
@@ -82,7 +90,12 @@ PrefixSolver::PrefixSolver(const std::function<void(Solver&)>& load, const Deadl
   witness_negative_.assign((solver_.variableCount() + 63) / 64, 0);
   for (int var = 0; var < solver_.variableCount(); ++var) giveWitness(Lit(var, solver_.polarity[var] != 0));
   chooseFirstSigns();
-  searchAfresh(kNoLimit);
+  if (!matchings_) {
+    searchAfresh(kNoLimit);
+  } else if (decideByMatching() == l_False) {
+    vec<Lit> none;
+    solver_.addClause(none);
+  }
 }
 
 void PrefixSolver::loadMerged(const Solver& loaded) {
@@ -296,16 +309,22 @@ lbool PrefixSolver::testInner(Lit literal, int max_restarts, int repair_conflict
   if (someKnownModelHas(literal)) return l_True;
 
   prefix().push(literal);
-  const lbool status =
-      borrowFromKnownModels() ? l_True : repairOrSearch(literal, max_restarts, repair_conflicts);
+  lbool status = l_True;
+  bool searched = false;
+  if (!borrowFromKnownModels()) {
+    searched = !matchings_;
+    status = searched ? repairOrSearch(literal, max_restarts, repair_conflicts) : decideByMatching();
+  }
   if (status == l_True) {
     agreed_ = prefix().size();
     can_revert_ = had_prefix;
     rememberWitness();
   }
-  // The refutation rests on a part of the prefix only; kept as a clause, it refutes the literal at once
-  // beside any prefix with that part. One that rests on no other literal is a fact.
-  if (status == l_False) refutations_.emplace_back(solver_.conflict.begin(), solver_.conflict.end());
+  // A search's refutation rests on a part of the prefix only; kept as a clause, it refutes the literal at
+  // once beside any prefix with that part. One that rests on no other literal is a fact.
+  if (status == l_False && searched) {
+    refutations_.emplace_back(solver_.conflict.begin(), solver_.conflict.end());
+  }
   pop();
   addRefutations();
   return status;
@@ -400,6 +419,18 @@ lbool PrefixSolver::searchAfresh(int max_restarts) {
   return status;
 }
 
+lbool PrefixSolver::decideByMatching() {
+  std::vector<Lit> model;
+  const std::span<const Lit> assumed(prefix().data(), prefix().size());
+  // Steered like a search, by the polarities, even when they hold no model.
+  const auto hinted = [&](Lit literal) { return (solver_.polarity[literal.var()] != 0) == literal.sign(); };
+  if (!matchings_->extends(assumed, hinted, model)) return l_False;
+  witnessed_ = true;
+  changes_.clear();
+  for (const Lit literal : model) adopt(literal);
+  return l_True;
+}
+
 /// Has the next search decide first the variables of wanted literals not yet seen, and towards them. It
 /// leaves no witness until then.
 void PrefixSolver::steerAwayFrom(const std::vector<bool>& seen, const std::vector<bool>& wanted) {
@@ -463,7 +494,7 @@ std::vector<bool> PrefixSolver::possiblyTrue() {
     const vec<char> witness = solver_.polarity;
     const std::vector<std::uint64_t> witness_negative = witness_negative_;
     steerAwayFrom(seen, wanted);
-    if (searchAfresh(kSteeringRestarts) != l_True) {
+    if ((matchings_ ? decideByMatching() : searchAfresh(kSteeringRestarts)) != l_True) {
       solver_.polarity = witness;
       witness_negative_ = witness_negative;
       witnessed_ = true;

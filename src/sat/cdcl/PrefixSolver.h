@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <vector>
 
+#include "sat/cdcl/ExactlyOneGraph.h"
 #include "sat/cdcl/Solver.h"
 
 namespace skeinwalk {
@@ -22,7 +24,8 @@ namespace skeinwalk {
 ///
 /// The solver inside holds one variable for each class of variables that the clauses make equal or opposite
 /// through a pair x | y, -x | -y, as the two values of a two-valued variable are. So it decides, propagates
-/// and learns on half as many variables there. Every literal asked about is translated first.
+/// and learns on half as many variables there. Every literal asked about is translated first. When those
+/// clauses are exactly-one constraints that form a graph, a matching decides every test instead of a search.
 class PrefixSolver {
  public:
   static constexpr int kNoLimit = std::numeric_limits<int>::max() - 1;
@@ -124,10 +127,12 @@ class PrefixSolver {
   Lit nextRepair(Cursor& cursor) const;
   Lit literalToMend(const Clause& clause) const;
   lbool searchAfresh(int max_restarts);
+  lbool decideByMatching();
   void steerAwayFrom(const std::vector<bool>& seen, const std::vector<bool>& wanted);
   void testOneByOne(const std::vector<bool>& wanted, std::vector<bool>& seen);
 
   Solver solver_;
+  std::optional<ExactlyOneGraph> matchings_;
   std::vector<Lit> inner_of_;  ///< Per variable as loaded, the literal of `solver_` that stands for it.
   bool witnessed_ = false;     ///< Whether some search has found a model yet.
   std::vector<int> first_occurrence_;  ///< Per literal, where its clauses start in `occurrences_`.

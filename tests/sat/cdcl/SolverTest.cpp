@@ -4,6 +4,7 @@
 
 #include "sat/cdcl/Alg.h"
 #include "sat/cdcl/Dimacs.h"
+#include "sat/cdcl/ExactlyOneGraph.h"
 #include "sat/cdcl/PrefixSolver.h"
 #include "sat/cdcl/Solver.h"
 #include "support/Containers.h"
@@ -314,6 +315,115 @@ TEST(PrefixSolver, FindsTheFirstModelBesideAGuardedCore) {
     const Lit opening(2 * formula.variables - (sign > 0 ? 2 : 1));
     EXPECT_EQ(solver.test(~opening, 0), l_True);
   }
+}
+
+/// Exactly one literal of each constraint is true. Each variable joins two constraints: as itself in both,
+/// negated in both, or itself in one and negated in the other. With `extra` clauses of random literals added,
+/// the formula is no longer of that form, or still is by chance.
+Formula exactlyOneFormula(std::mt19937& random, int constraints, int variables, int extra) {
+  std::vector<std::vector<int>> members(constraints);
+  for (int var = 1; var <= variables; ++var) {
+    const int first = static_cast<int>(random() % constraints);
+    const int second = (first + 1 + static_cast<int>(random() % (constraints - 1))) % constraints;
+    const int kind = static_cast<int>(random() % 3);
+    members[first].push_back(kind == 1 ? -var : var);
+    members[second].push_back(kind == 0 ? var : -var);
+  }
+  Formula formula{variables, {}};
+  for (const std::vector<int>& constraint : members) {
+    if (constraint.empty()) continue;
+    formula.clauses.push_back(constraint);
+    for (std::size_t a = 0; a < constraint.size(); ++a) {
+      for (std::size_t b = a + 1; b < constraint.size(); ++b)
+        formula.clauses.push_back({-constraint[a], -constraint[b]});
+    }
+  }
+  for (int i = 0; i < extra; ++i) {
+    std::vector<int>& clause = formula.clauses.emplace_back();
+    for (int length = 2 + static_cast<int>(random() % 2); isize(clause) < length;) {
+      const int number = 1 + static_cast<int>(random() % variables);
+      clause.push_back(random() % 2 == 0 ? number : -number);
+    }
+  }
+  return formula;
+}
+
+/// The graphs have odd cycles and parallel edges; constraints of one literal make facts, and those of two
+/// are ties that the solver inside merges.
+TEST(PrefixSolver, AgreesWithEnumerationOnExactlyOneConstraints) {
+  std::mt19937 random(5);
+  for (int round = 0; round < 300; ++round) {
+    const int constraints = 3 + round % 8;
+    const Formula formula =
+        exactlyOneFormula(random, constraints, 6 + round % 9, round % 4 / 2 * (1 + round % 3));
+    const Models models = formula.models();
+    expectSoundPrefixAnswers(formula, random, 60,
+                             [&](const vec<Lit>& all) { return someModelHas(models, all); });
+  }
+}
+
+/// Graphs of up to ten vertices with odd cycles and parallel edges, each vertex exactly one of its edges.
+/// From a random start, the search meets blossoms.
+TEST(ExactlyOneGraph, FindsAPerfectMatchingExactlyWhenOneExists) {
+  std::mt19937 random(6);
+  for (int round = 0; round < 400; ++round) {
+    const int vertices = 4 + round % 7;
+    Formula formula{vertices + static_cast<int>(random() % 5), {}};
+    std::vector<std::vector<int>> around(vertices);
+    for (int var = 1; var <= formula.variables; ++var) {
+      const int first = static_cast<int>(random() % vertices);
+      around[first].push_back(var);
+      around[(first + 1 + static_cast<int>(random() % (vertices - 1))) % vertices].push_back(var);
+    }
+    if (std::ranges::any_of(around, [](const std::vector<int>& edges) { return edges.size() < 2; })) continue;
+    std::vector<std::vector<Lit>> clauses;
+    for (const std::vector<int>& edges : around) {
+      formula.clauses.push_back(edges);
+      for (std::size_t a = 0; a < edges.size(); ++a) {
+        for (std::size_t b = a + 1; b < edges.size(); ++b) formula.clauses.push_back({-edges[a], -edges[b]});
+      }
+    }
+    for (const std::vector<int>& clause : formula.clauses) {
+      std::vector<Lit>& literals = clauses.emplace_back();
+      for (const int number : clause) literals.push_back(Lit::fromDimacs(number));
+    }
+    const std::vector<std::span<const Lit>> spans(clauses.begin(), clauses.end());
+    std::optional<ExactlyOneGraph> graph = ExactlyOneGraph::of(formula.variables, spans, {});
+    ASSERT_TRUE(graph.has_value()) << "round " << round;
+    const Models models = formula.models();
+    for (int test = 0; test < 8; ++test) {
+      vec<Lit> assumed;
+      for (int count = static_cast<int>(random() % 4); assumed.size() < count;) {
+        assumed.push(randomLiteral(random, formula.variables));
+      }
+      const std::uint64_t start = random();
+      std::vector<Lit> model;
+      const bool extends = graph->extends(
+          {assumed.data(), static_cast<std::size_t>(assumed.size())},
+          [&](Lit literal) { return (start >> literal.var() & 1) != literal.sign(); }, model);
+      ASSERT_EQ(extends, someModelHas(models, assumed)) << "round " << round;
+      if (!extends) continue;
+      ASSERT_EQ(isize(model), formula.variables);
+      for (const Lit literal : model) assumed.push(literal);
+      ASSERT_TRUE(someModelHas(models, assumed)) << "round " << round;
+    }
+  }
+}
+
+/// A board without two opposite corners has two cells of one colour fewer than of the other, so no tiling;
+/// refuting that takes resolution exponentially long. On the whole board every domino lies in some tiling.
+TEST(PrefixSolver, DecidesTilingsByMatchingWhereResolutionCannot) {
+  const int side = 16;
+  const Formula mutilated = byValues(dominoFormula(side, side, {{0, 0}, {side - 1, side - 1}}));
+  PrefixSolver refuted([&](Solver& empty) { mutilated.loadInto(empty); }, Deadline::in(20));
+  EXPECT_FALSE(refuted.interrupted());
+  EXPECT_FALSE(refuted.isSatisfiable());
+
+  const Formula whole = byValues(dominoFormula(side, side, {}));
+  PrefixSolver solver([&](Solver& empty) { whole.loadInto(empty); }, Deadline::in(20));
+  const std::vector<bool> possible = solver.possiblyTrue();
+  EXPECT_FALSE(solver.interrupted());
+  EXPECT_TRUE(std::ranges::all_of(possible, std::identity()));
 }
 
 void writeCompressed(const std::string& path, const std::string& text) {

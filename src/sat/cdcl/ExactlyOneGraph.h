@@ -1,0 +1,92 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "sat/Lit.h"
+
+namespace skeinwalk {
+
+/// A formula made of exactly-one constraints alone, in which a literal that occurs belongs to two of them, is
+/// a graph: each constraint is a vertex and each such literal an edge between its two constraints. A variable
+/// whose two literals occur in one constraint each is a vertex too, whose two edges are its literals. The
+/// models are then the perfect matchings, literal by literal.
+///
+/// Tilings of a board by dominoes are the common case. Where a prefix leaves the cells of one colour one more
+/// than their neighbours can cover, the refutation is a pigeon-hole principle, which takes resolution, and so
+/// any search that learns clauses, exponentially long; a matching decides it in polynomial time.
+class ExactlyOneGraph {
+ public:
+  /// The graph of the clauses under the facts, which must leave no clause false or unit; nothing when they
+  /// are not of that form.
+  static std::optional<ExactlyOneGraph> of(int variable_count, std::span<const std::span<const Lit>> clauses,
+                                           std::span<const Lit> facts);
+
+  /// Whether the facts and `assumed` together extend to a model. If so, `model` gets one: a literal for each
+  /// variable that a fact or a clause mentions. The search starts from the edges of the literals that
+  /// `hinted` has, as far as they fit, so a model close to an earlier one is found in a few steps.
+  bool extends(std::span<const Lit> assumed, const std::function<bool(Lit)>& hinted, std::vector<Lit>& model);
+
+ private:
+  struct Edge {
+    int ends[2];
+    Lit literal;
+  };
+  enum class EdgeState : char { kOpen, kTaken, kLeft };
+  struct Incidence {
+    int edge;
+    int other;  ///< The edge's other end.
+  };
+
+  /// From the constraints that hold each literal. False when a literal or a variable is no edge.
+  bool addEdges(const std::vector<std::array<int, 2>>& holders);
+  /// Lists each vertex's edges, and readies the search.
+  void index();
+  /// Each literal's edge, or -1.
+  int edgeOf(Lit literal) const { return edge_of_[literal.toInt()]; }
+  /// False when the literal contradicts the facts or what was assumed before.
+  bool assume(Lit literal);
+  /// Takes, among the open edges between vertices that nothing covers yet, a perfect matching of those
+  /// vertices if one exists.
+  bool matchTheRest(const std::function<bool(Lit)>& hinted);
+  /// Whether `mate_` grows by a path of open edges from `root`.
+  bool augmentFrom(int root);
+  void flipPathTo(int end);
+  void shrinkBlossom(int vertex, int other);
+  int commonBase(int a, int b);
+  void markPath(int vertex, int common, int child);
+  /// Whether the edge may still be taken.
+  bool isOpen(int edge) const {
+    const auto [from, to] = edges_[edge].ends;
+    return state_[edge] == EdgeState::kOpen && covered_[from] == 0 && covered_[to] == 0;
+  }
+
+  int vertex_count_ = 0;
+  std::vector<Edge> edges_;
+  std::vector<int> edge_of_;    ///< Per literal.
+  std::vector<lbool> fact_of_;  ///< Per variable.
+  std::vector<Lit> facts_;
+  std::vector<int> mentioned_;  ///< The variables of the edges.
+
+  std::vector<int> first_incidence_;  ///< Per vertex, where its edges start in `incidences_`.
+  std::vector<Incidence> incidences_;
+
+  // What a test works with, per edge and per vertex.
+  std::vector<EdgeState> state_;
+  std::vector<char> covered_;  ///< By an edge that the literals assumed take.
+  std::vector<int> mate_;      ///< Over the open edges, or -1.
+  // The search from one root, which leaves them as it found them: -1, the vertex itself and 0.
+  std::vector<int> parent_;    ///< Of an odd vertex of the tree: the even one before it.
+  std::vector<int> base_;      ///< Of the blossom that holds the vertex.
+  std::vector<char> in_tree_;  ///< Whether the vertex is even in the tree, so that its edges are looked at.
+  std::vector<char> in_blossom_;
+  std::vector<char> on_path_;
+  std::vector<int> tree_;  ///< The vertices that the tree has reached.
+  std::vector<int> queue_;
+  std::vector<int> path_;
+};
+
+}  // namespace skeinwalk
