@@ -101,6 +101,7 @@ std::optional<ExactlyOneGraph> ExactlyOneGraph::of(int variable_count,
                                                    std::span<const Lit> facts) {
   ExactlyOneGraph graph;
   graph.fact_of_.assign(variable_count, l_Undef);
+  graph.assumed_.assign(variable_count, l_Undef);
   for (const Lit fact : facts) graph.fact_of_[fact.var()] = lbool(!fact.sign());
   graph.facts_.assign(facts.begin(), facts.end());
   OpenClauses open;
@@ -164,7 +165,16 @@ bool ExactlyOneGraph::extends(std::span<const Lit> assumed, const std::function<
                               std::vector<Lit>& model) {
   state_.assign(edges_.size(), EdgeState::kOpen);
   covered_.assign(vertex_count_, 0);
-  if (!std::ranges::all_of(assumed, [&](Lit literal) { return assume(literal); }) || !matchTheRest(hinted)) {
+  // A variable of no clause may be assumed both ways too.
+  const bool consistent = std::ranges::all_of(assumed, [&](Lit literal) {
+    lbool& value = assumed_[literal.var()];
+    const bool clashes = value == lbool(literal.sign());
+    value = lbool(!literal.sign());
+    return !clashes;
+  });
+  for (const Lit literal : assumed) assumed_[literal.var()] = l_Undef;
+  if (!consistent || !std::ranges::all_of(assumed, [&](Lit literal) { return assume(literal); }) ||
+      !matchTheRest(hinted)) {
     return false;
   }
   model = facts_;

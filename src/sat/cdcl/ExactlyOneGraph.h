@@ -75,6 +75,7 @@ class ExactlyOneGraph {
   std::vector<Incidence> incidences_;
 
   // What a test works with, per edge and per vertex.
+  std::vector<lbool> assumed_;  ///< Per variable, undefined between tests.
   std::vector<EdgeState> state_;
   std::vector<char> covered_;  ///< By an edge that the literals assumed take.
   std::vector<int> mate_;      ///< Over the open edges, or -1.

@@ -428,6 +428,8 @@ lbool PrefixSolver::decideByMatching() {
   witnessed_ = true;
   changes_.clear();
   for (const Lit literal : model) adopt(literal);
+  // Variables of no clause are not in the model.
+  for (const Lit literal : assumed) adopt(literal);
   return l_True;
 }
 

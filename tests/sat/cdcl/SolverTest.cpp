@@ -317,9 +317,10 @@ TEST(PrefixSolver, FindsTheFirstModelBesideAGuardedCore) {
   }
 }
 
-/// Exactly one literal of each constraint is true. Each variable joins two constraints: as itself in both,
-/// negated in both, or itself in one and negated in the other. With `extra` clauses of random literals added,
-/// the formula is no longer of that form, or still is by chance.
+/// Exactly one literal of each constraint is true. Each variable but the last joins two constraints: as
+/// itself in both, negated in both, or itself in one and negated in the other; the last is in no clause.
+/// With `extra` clauses of random literals added, the formula is no longer of that form, or still is by
+/// chance.
 Formula exactlyOneFormula(std::mt19937& random, int constraints, int variables, int extra) {
   std::vector<std::vector<int>> members(constraints);
   for (int var = 1; var <= variables; ++var) {
@@ -329,7 +330,7 @@ Formula exactlyOneFormula(std::mt19937& random, int constraints, int variables, 
     members[first].push_back(kind == 1 ? -var : var);
     members[second].push_back(kind == 0 ? var : -var);
   }
-  Formula formula{variables, {}};
+  Formula formula{variables + 1, {}};
   for (const std::vector<int>& constraint : members) {
     if (constraint.empty()) continue;
     formula.clauses.push_back(constraint);
