@@ -57,6 +57,14 @@ Formula randomFormula(std::mt19937& random, int variables, int clauses, int shor
   return formula;
 }
 
+void addExactlyOne(Formula& formula, const std::vector<int>& literals) {
+  formula.clauses.push_back(literals);
+  for (std::size_t a = 0; a < literals.size(); ++a) {
+    for (std::size_t b = a + 1; b < literals.size(); ++b)
+      formula.clauses.push_back({-literals[a], -literals[b]});
+  }
+}
+
 Formula pigeonFormula(int holes) {
   Formula formula{holes * (holes + 1), {}};
   for (int pigeon = 0; pigeon <= holes; ++pigeon) {
@@ -90,12 +98,7 @@ Formula dominoFormula(int rows, int columns, const std::vector<std::pair<int, in
     }
   }
   for (const std::vector<int>& dominoes : around) {
-    if (dominoes.empty()) continue;
-    formula.clauses.push_back(dominoes);
-    for (std::size_t a = 0; a < dominoes.size(); ++a) {
-      for (std::size_t b = a + 1; b < dominoes.size(); ++b)
-        formula.clauses.push_back({-dominoes[a], -dominoes[b]});
-    }
+    if (!dominoes.empty()) addExactlyOne(formula, dominoes);
   }
   return formula;
 }

@@ -24,6 +24,9 @@ struct Formula {
   std::vector<std::uint64_t> models() const;
 };
 
+/// Adds the clauses that make exactly one of the literals true.
+void addExactlyOne(Formula& formula, const std::vector<int>& literals);
+
 /// Each clause has between `shortest` and `longest` distinct variables.
 Formula randomFormula(std::mt19937& random, int variables, int clauses, int shortest, int longest);
 

@@ -332,12 +332,7 @@ Formula exactlyOneFormula(std::mt19937& random, int constraints, int variables, 
   }
   Formula formula{variables + 1, {}};
   for (const std::vector<int>& constraint : members) {
-    if (constraint.empty()) continue;
-    formula.clauses.push_back(constraint);
-    for (std::size_t a = 0; a < constraint.size(); ++a) {
-      for (std::size_t b = a + 1; b < constraint.size(); ++b)
-        formula.clauses.push_back({-constraint[a], -constraint[b]});
-    }
+    if (!constraint.empty()) addExactlyOne(formula, constraint);
   }
   for (int i = 0; i < extra; ++i) {
     std::vector<int>& clause = formula.clauses.emplace_back();
@@ -377,13 +372,8 @@ TEST(ExactlyOneGraph, FindsAPerfectMatchingExactlyWhenOneExists) {
       around[(first + 1 + static_cast<int>(random() % (vertices - 1))) % vertices].push_back(var);
     }
     if (std::ranges::any_of(around, [](const std::vector<int>& edges) { return edges.size() < 2; })) continue;
+    for (const std::vector<int>& edges : around) addExactlyOne(formula, edges);
     std::vector<std::vector<Lit>> clauses;
-    for (const std::vector<int>& edges : around) {
-      formula.clauses.push_back(edges);
-      for (std::size_t a = 0; a < edges.size(); ++a) {
-        for (std::size_t b = a + 1; b < edges.size(); ++b) formula.clauses.push_back({-edges[a], -edges[b]});
-      }
-    }
     for (const std::vector<int>& clause : formula.clauses) {
       std::vector<Lit>& literals = clauses.emplace_back();
       for (const int number : clause) literals.push_back(Lit::fromDimacs(number));
