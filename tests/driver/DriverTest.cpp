@@ -113,7 +113,9 @@ TEST_F(Program, NeverReportsALostAnswerAsSuccess) {
 
 TEST_F(Program, GivesUpInOneLineWhenTheBudgetAllowsNoEstimate) {
   // No model is found and none is ruled out in time.
-  EXPECT_EQ(run(withPriors(pigeonFormula(12), "0.5"), "model.cnf 1 answer", "2"), Driver::kOutOfTime);
+  Formula pigeons = pigeonFormula(12);
+  addImpliedClause(pigeons);
+  EXPECT_EQ(run(withPriors(pigeons, "0.5"), "model.cnf 1 answer", "2"), Driver::kOutOfTime);
   EXPECT_THAT(output.err,
               EndsWith("\nNo estimate could be made within the budget of 2 CPU seconds: the time ran "
                        "out in the first sample.\n"));

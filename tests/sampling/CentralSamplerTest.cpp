@@ -140,9 +140,11 @@ TEST(ConsistentSampler, DrawsAndWeighsAsPlainRejectionDoes) {
   EXPECT_GT(rejections, 10);
 }
 
-/// Value 0 of the last variable would need one pigeon more than holes, which no short test can refute.
+/// Value 0 of the last variable would need one pigeon more than holes, which no short test can refute (a
+/// matching would, so the clauses are kept from forming a graph).
 GM hardToRefute(int holes = 7, long double opening_prior = 0.01) {
   Formula formula = pigeonFormula(holes);
+  addImpliedClause(formula);
   ++formula.variables;
   for (std::vector<int>& clause : formula.clauses) clause.push_back(formula.variables);
   GM gm = modelOf(formula);

@@ -57,12 +57,16 @@ Formula randomFormula(std::mt19937& random, int variables, int clauses, int shor
   return formula;
 }
 
-void addExactlyOne(Formula& formula, const std::vector<int>& literals) {
-  formula.clauses.push_back(literals);
+void addAtMostOne(Formula& formula, const std::vector<int>& literals) {
   for (std::size_t a = 0; a < literals.size(); ++a) {
     for (std::size_t b = a + 1; b < literals.size(); ++b)
       formula.clauses.push_back({-literals[a], -literals[b]});
   }
+}
+
+void addExactlyOne(Formula& formula, const std::vector<int>& literals) {
+  formula.clauses.push_back(literals);
+  addAtMostOne(formula, literals);
 }
 
 Formula pigeonFormula(int holes) {
@@ -78,6 +82,12 @@ Formula pigeonFormula(int holes) {
     formula.clauses.push_back(somewhere);
   }
   return formula;
+}
+
+void addImpliedClause(Formula& formula) {
+  std::vector<int> weaker = formula.clauses.front();
+  weaker.push_back(formula.clauses.back().front());
+  formula.clauses.push_back(weaker);
 }
 
 Formula dominoFormula(int rows, int columns, const std::vector<std::pair<int, int>>& removed) {

@@ -24,6 +24,8 @@ struct Formula {
   std::vector<std::uint64_t> models() const;
 };
 
+/// Adds the clauses that keep two of the literals from being true together.
+void addAtMostOne(Formula& formula, const std::vector<int>& literals);
 /// Adds the clauses that make exactly one of the literals true.
 void addExactlyOne(Formula& formula, const std::vector<int>& literals);
 
@@ -32,6 +34,10 @@ Formula randomFormula(std::mt19937& random, int variables, int clauses, int shor
 
 /// One pigeon more than holes: unsatisfiable, and hard for its size.
 Formula pigeonFormula(int holes);
+
+/// Adds the first clause again with one more literal, from the last clause. The models stay the same, but
+/// the clauses no longer form a graph of exactly-one constraints, so a search must decide them.
+void addImpliedClause(Formula& formula);
 
 /// Tilings by dominoes of a board without the `removed` cells (row, column): a variable per pair of
 /// neighbouring cells, row by row, and exactly one of them true around each cell.

@@ -1,7 +1,6 @@
 #include "sat/cdcl/ExactlyOneGraph.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <numeric>
 
@@ -16,8 +15,12 @@ std::uint64_t pairKey(Lit a, Lit b) {
   return low << 32 | high;
 }
 
+Lit literalOfCode(int code) { return Lit(code / 2, code % 2 != 0); }
+
+}  // namespace
+
 /// The clauses that the facts leave open, one after the other.
-class OpenClauses {
+class ExactlyOneGraph::OpenClauses {
  public:
   /// False when a clause is left with fewer than two literals.
   bool gather(std::span<const std::span<const Lit>> clauses, const std::vector<lbool>& fact_of) {
@@ -42,13 +45,17 @@ class OpenClauses {
     return std::span<const Lit>(literals_).subspan(starts_[i], starts_[i + 1] - starts_[i]);
   }
 
+  std::size_t pairCount() const { return pairs_.size(); }
+  /// Whether a clause says that the two are not both true.
+  bool excludes(Lit a, Lit b) const { return std::ranges::binary_search(pairs_, pairKey(~a, ~b)); }
+
   /// Whether its literals exclude each other two by two. Of a | b and -a | -b, which say the same, the lesser
   /// is the constraint and the other its exclusion.
-  bool isConstraint(int i) const {
+  bool isExactlyOne(int i) const {
     const std::span<const Lit> clause = (*this)[i];
     for (std::size_t a = 0; a < clause.size(); ++a) {
       for (std::size_t b = a + 1; b < clause.size(); ++b) {
-        if (!std::ranges::binary_search(pairs_, pairKey(~clause[a], ~clause[b]))) return false;
+        if (!excludes(clause[a], clause[b])) return false;
       }
     }
     return clause.size() > 2 || pairKey(clause[0], clause[1]) < pairKey(~clause[0], ~clause[1]);
@@ -60,38 +67,47 @@ class OpenClauses {
   std::vector<std::uint64_t> pairs_;  ///< Of the clauses of two literals.
 };
 
-/// Per literal, the two constraints that may hold it, or -1.
-using Holders = std::vector<std::array<int, 2>>;
+namespace {
 
-int holderCount(const std::array<int, 2>& holders) {
-  return static_cast<int>(holders[0] >= 0) + static_cast<int>(holders[1] >= 0);
-}
-
-/// Numbers the constraints among the clauses and gives each literal its holders; -1 when a literal is in
-/// three, or some clause is neither a constraint nor an exclusion within one.
-int numberConstraints(const OpenClauses& open, Holders& holders) {
-  std::vector<bool> is_constraint(open.count());
-  int constraints = 0;
-  for (int i = 0; i < open.count(); ++i) {
-    if (!open.isConstraint(i)) continue;
-    is_constraint[i] = true;
-    for (const Lit literal : open[i]) {
-      std::array<int, 2>& of_literal = holders[literal.toInt()];
-      if (of_literal[1] >= 0) return -1;
-      of_literal[of_literal[0] >= 0 ? 1 : 0] = constraints;
-    }
-    ++constraints;
+/// Classes of literal codes, joined by the exclusions between them.
+class Classes {
+ public:
+  explicit Classes(std::size_t count) : parent_(count) { std::iota(parent_.begin(), parent_.end(), 0); }
+  int find(int code) {
+    while (parent_[code] != code) code = parent_[code] = parent_[parent_[code]];
+    return code;
   }
-  const auto excludes_within_one = [&](std::span<const Lit> clause) {
-    const std::array<int, 2>& second = holders[(~clause[1]).toInt()];
-    return clause.size() == 2 && std::ranges::any_of(holders[(~clause[0]).toInt()], [&](int constraint) {
-             return constraint >= 0 && (second[0] == constraint || second[1] == constraint);
-           });
+  void join(int a, int b) { parent_[find(a)] = find(b); }
+
+ private:
+  std::vector<int> parent_;
+};
+
+/// The literals of the pairs, in the classes that the pairs join.
+std::vector<std::vector<Lit>> connectedLiterals(std::vector<std::uint64_t>& pairs, std::size_t codes) {
+  std::ranges::sort(pairs);
+  pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+  const auto ends = [](std::uint64_t key) {
+    return std::array{static_cast<int>(key >> 32), static_cast<int>(key & 0xffffffffU)};
   };
-  for (int i = 0; i < open.count(); ++i) {
-    if (!is_constraint[i] && !excludes_within_one(open[i])) return -1;
+  Classes classes(codes);
+  for (const std::uint64_t key : pairs) classes.join(ends(key)[0], ends(key)[1]);
+  std::vector<int> group_of(codes, -1);
+  std::vector<bool> placed(codes);
+  std::vector<std::vector<Lit>> groups;
+  for (const std::uint64_t key : pairs) {
+    for (const int code : ends(key)) {
+      if (placed[code]) continue;
+      placed[code] = true;
+      int& group = group_of[classes.find(code)];
+      if (group < 0) {
+        group = isize(groups);
+        groups.emplace_back();
+      }
+      groups[group].push_back(literalOfCode(code));
+    }
   }
-  return constraints;
+  return groups;
 }
 
 }  // namespace
@@ -106,59 +122,158 @@ std::optional<ExactlyOneGraph> ExactlyOneGraph::of(int variable_count,
   graph.facts_.assign(facts.begin(), facts.end());
   OpenClauses open;
   if (!open.gather(clauses, graph.fact_of_)) return std::nullopt;
-  Holders holders(2 * static_cast<std::size_t>(variable_count), {-1, -1});
-  graph.vertex_count_ = numberConstraints(open, holders);
-  if (graph.vertex_count_ <= 0 || !graph.addEdges(holders)) return std::nullopt;
+  graph.holders_.assign(2 * static_cast<std::size_t>(variable_count), {-1, -1});
+  if (!graph.addConstraints(open) || graph.vertex_count_ == 0 || !graph.addEdges() ||
+      !graph.leavesSomeChoice()) {
+    return std::nullopt;
+  }
+  graph.holders_ = {};
   graph.index();
   return graph;
 }
 
-bool ExactlyOneGraph::addEdges(const std::vector<std::array<int, 2>>& holders) {
-  edge_of_.assign(holders.size(), -1);
-  const auto add_edge = [&](Lit literal, int from, int to) {
-    edge_of_[literal.toInt()] = isize(edges_);
-    edges_.push_back({{from, to}, literal});
+int ExactlyOneGraph::addVertex(Kind kind) {
+  kinds_.push_back(kind);
+  return vertex_count_++;
+}
+
+bool ExactlyOneGraph::hold(Lit literal, int vertex) {
+  std::array<int, 2>& holders = holders_[literal.toInt()];
+  if (holders[1] >= 0) return false;
+  holders[holders[0] >= 0 ? 1 : 0] = vertex;
+  return true;
+}
+
+bool ExactlyOneGraph::addConstraints(const OpenClauses& open) {
+  const auto add = [&](std::span<const Lit> literals, Kind kind) {
+    const int vertex = addVertex(kind);
+    return std::ranges::all_of(literals, [&](Lit literal) { return hold(literal, vertex); });
   };
-  for (int var = 0; var < isize(fact_of_); ++var) {
-    const std::array<int, 2> positive = holders[Lit(var).toInt()];
-    const std::array<int, 2> negative = holders[(~Lit(var)).toInt()];
-    const int in_positive = holderCount(positive);
-    const int in_negative = holderCount(negative);
-    if (in_positive + in_negative == 0) continue;
-    mentioned_.push_back(var);
-    if (in_positive == 1 && in_negative == 1) {
-      const int own = vertex_count_++;
-      add_edge(Lit(var), positive[0], own);
-      add_edge(~Lit(var), negative[0], own);
-    } else if (in_negative == 0 && in_positive == 2) {
-      add_edge(Lit(var), positive[0], positive[1]);
-    } else if (in_positive == 0 && in_negative == 2) {
-      add_edge(~Lit(var), negative[0], negative[1]);
-    } else {
-      return false;
+  std::vector<bool> is_exactly_one(open.count());
+  for (int i = 0; i < open.count(); ++i) {
+    is_exactly_one[i] = open.isExactlyOne(i);
+    if (is_exactly_one[i] && !add(open[i], Kind::kExactlyOne)) return false;
+  }
+  const auto within_one = [&](Lit a, Lit b) {
+    const std::array<int, 2>& of_b = holders_[b.toInt()];
+    return std::ranges::any_of(holders_[a.toInt()], [&](int vertex) {
+      return vertex >= 0 && kinds_[vertex] == Kind::kExactlyOne && (of_b[0] == vertex || of_b[1] == vertex);
+    });
+  };
+  std::vector<std::uint64_t> exclusions;
+  for (int i = 0; i < open.count(); ++i) {
+    const std::span<const Lit> clause = open[i];
+    if (is_exactly_one[i]) continue;
+    if (clause.size() > 2) {
+      if (!add(clause, Kind::kAtLeastOne)) return false;
+    } else if (!within_one(~clause[0], ~clause[1])) {
+      exclusions.push_back(pairKey(~clause[0], ~clause[1]));
     }
+  }
+  return addExclusionGroups(open, exclusions);
+}
+
+/// A clause of two literals that no exactly-one constraint explains says that their negations exclude each
+/// other. Those negations must fall into groups in which every two exclude each other: at most one of a
+/// group is true.
+bool ExactlyOneGraph::addExclusionGroups(const OpenClauses& open, std::vector<std::uint64_t>& exclusions) {
+  for (const std::vector<Lit>& members : connectedLiterals(exclusions, holders_.size())) {
+    // Not a clique if it would need more exclusions than there are.
+    if (members.size() * (members.size() - 1) / 2 > open.pairCount()) return false;
+    for (std::size_t a = 0; a < members.size(); ++a) {
+      for (std::size_t b = a + 1; b < members.size(); ++b) {
+        if (!open.excludes(members[a], members[b])) return false;
+      }
+    }
+    const int vertex = addVertex(Kind::kAtMostOne);
+    if (!std::ranges::all_of(members, [&](Lit literal) { return hold(literal, vertex); })) return false;
   }
   return true;
 }
 
+bool ExactlyOneGraph::addEdges() {
+  edge_of_.assign(holders_.size(), -1);
+  const auto add_edge = [&](Lit literal, int from, int to) {
+    edge_of_[literal.toInt()] = isize(edges_);
+    edges_.push_back({{from, to}, literal});
+    return from != to;
+  };
+  const auto count = [](const std::array<int, 2>& holders) {
+    return static_cast<int>(holders[0] >= 0) + static_cast<int>(holders[1] >= 0);
+  };
+  for (int var = 0; var < isize(fact_of_); ++var) {
+    const std::array<int, 2> positive = holders_[Lit(var).toInt()];
+    const std::array<int, 2> negative = holders_[(~Lit(var)).toInt()];
+    const int in_positive = count(positive);
+    const int in_negative = count(negative);
+    if (in_positive + in_negative == 0) continue;
+    mentioned_.push_back(var);
+    bool fits = true;
+    if (in_positive == 1 && in_negative == 1) {
+      const int own = addVertex(Kind::kOwnVariable);
+      fits = add_edge(Lit(var), positive[0], own) && add_edge(~Lit(var), negative[0], own);
+    } else if (in_positive + in_negative == 2 && in_positive != 1) {
+      const Lit literal(var, in_positive == 0);
+      const std::array<int, 2>& holders = in_positive == 0 ? negative : positive;
+      fits = add_edge(literal, holders[0], holders[1]);
+    } else if (in_positive + in_negative == 1) {
+      // A literal of one constraint whose negation occurs nowhere: true or false, it harms no other clause.
+      const Lit literal(var, in_positive == 0);
+      fits = add_edge(literal, (in_positive == 0 ? negative : positive)[0], addVertex(Kind::kSpare));
+    } else {
+      fits = false;
+    }
+    if (!fits) return false;
+  }
+  return true;
+}
+
+/// At least one of a clause is true in a model; taking only one of them keeps the model's other clauses only
+/// where the others lead to vertices that may stay uncovered.
+bool ExactlyOneGraph::leavesSomeChoice() const {
+  const auto optional = [&](int vertex) {
+    return kinds_[vertex] == Kind::kAtMostOne || kinds_[vertex] == Kind::kSpare;
+  };
+  return std::ranges::all_of(edges_, [&](const Edge& edge) {
+    const auto [from, to] = edge.ends;
+    return (kinds_[from] != Kind::kAtLeastOne || optional(to)) &&
+           (kinds_[to] != Kind::kAtLeastOne || optional(from));
+  });
+}
+
+/// A vertex that may stay uncovered gets a twin in a copy of the graph, joined to it by an edge of its own:
+/// the doubled graph has a perfect matching exactly when the graph has a matching that covers the others.
 void ExactlyOneGraph::index() {
-  first_incidence_.assign(vertex_count_ + 1, 0);
-  for (const Edge& edge : edges_) {
-    for (const int end : edge.ends) ++first_incidence_[end];
+  for (int vertex = 0; vertex < vertex_count_; ++vertex) {
+    if (kinds_[vertex] == Kind::kAtMostOne || kinds_[vertex] == Kind::kSpare) optional_.push_back(vertex);
+  }
+  const int copies = optional_.empty() ? 1 : 2;
+  search_vertex_count_ = copies * vertex_count_;
+  std::vector<std::array<int, 2>> ends;
+  for (int copy = 0; copy < copies; ++copy) {
+    for (const Edge& edge : edges_) {
+      ends.push_back({edge.ends[0] + copy * vertex_count_, edge.ends[1] + copy * vertex_count_});
+    }
+  }
+  for (const int vertex : optional_) ends.push_back({vertex, vertex + vertex_count_});
+  first_incidence_.assign(search_vertex_count_ + 1, 0);
+  for (const auto& [from, to] : ends) {
+    ++first_incidence_[from];
+    ++first_incidence_[to];
   }
   std::partial_sum(first_incidence_.begin(), first_incidence_.end(), first_incidence_.begin());
   incidences_.resize(first_incidence_.back());
-  for (int edge = 0; edge < isize(edges_); ++edge) {
-    const auto [from, to] = edges_[edge].ends;
+  for (int edge = 0; edge < isize(ends); ++edge) {
+    const auto [from, to] = ends[edge];
     incidences_[--first_incidence_[from]] = {edge, to};
     incidences_[--first_incidence_[to]] = {edge, from};
   }
-  parent_.assign(vertex_count_, -1);
-  base_.resize(vertex_count_);
+  parent_.assign(search_vertex_count_, -1);
+  base_.resize(search_vertex_count_);
   std::iota(base_.begin(), base_.end(), 0);
-  in_tree_.assign(vertex_count_, 0);
-  in_blossom_.assign(vertex_count_, 0);
-  on_path_.assign(vertex_count_, 0);
+  in_tree_.assign(search_vertex_count_, 0);
+  in_blossom_.assign(search_vertex_count_, 0);
+  on_path_.assign(search_vertex_count_, 0);
 }
 
 bool ExactlyOneGraph::extends(std::span<const Lit> assumed, const std::function<bool(Lit)>& hinted,
@@ -192,8 +307,10 @@ bool ExactlyOneGraph::assume(Lit literal) {
     if (state_[edge] == EdgeState::kLeft) return false;
     if (state_[edge] == EdgeState::kOpen) {
       state_[edge] = EdgeState::kTaken;
+      // Of a clause that one be true, several may be.
       for (const int end : edges_[edge].ends) {
-        if (covered_[end]++ != 0) return false;
+        if (covered_[end] != 0 && kinds_[end] != Kind::kAtLeastOne) return false;
+        covered_[end] = 1;
       }
     }
   }
@@ -205,19 +322,27 @@ bool ExactlyOneGraph::assume(Lit literal) {
 }
 
 bool ExactlyOneGraph::matchTheRest(const std::function<bool(Lit)>& hinted) {
-  mate_.assign(vertex_count_, -1);
+  mate_.assign(search_vertex_count_, -1);
+  const int copies = search_vertex_count_ / vertex_count_;
   for (int edge = 0; edge < isize(edges_); ++edge) {
     const auto [from, to] = edges_[edge].ends;
-    if (isOpen(edge) && mate_[from] < 0 && mate_[to] < 0 && hinted(edges_[edge].literal)) {
-      mate_[from] = to;
-      mate_[to] = from;
+    if (!isOpen(edge) || mate_[from] >= 0 || mate_[to] >= 0 || !hinted(edges_[edge].literal)) continue;
+    for (int copy = 0; copy < copies; ++copy) {
+      mate_[from + copy * vertex_count_] = to + copy * vertex_count_;
+      mate_[to + copy * vertex_count_] = from + copy * vertex_count_;
     }
+  }
+  for (const int vertex : optional_) {
+    if (covered_[vertex] != 0 || mate_[vertex] >= 0) continue;
+    mate_[vertex] = vertex + vertex_count_;
+    mate_[vertex + vertex_count_] = vertex;
   }
   // Without a path that augments the matching from a vertex, no perfect matching exists: with one, the two
   // matchings would differ along such a path.
-  for (int vertex = 0; vertex < vertex_count_; ++vertex) {
-    if (covered_[vertex] == 0 && mate_[vertex] < 0 && !augmentFrom(vertex)) return false;
+  for (int vertex = 0; vertex < search_vertex_count_; ++vertex) {
+    if (covered_[vertex % vertex_count_] == 0 && mate_[vertex] < 0 && !augmentFrom(vertex)) return false;
   }
+  // The matching of the first copy covers every vertex that must be covered.
   for (int edge = 0; edge < isize(edges_); ++edge) {
     const auto [from, to] = edges_[edge].ends;
     // Of edges that join the same two vertices, the first is taken.
@@ -240,7 +365,7 @@ bool ExactlyOneGraph::augmentFrom(int root) {
     const int vertex = queue_[next];
     for (int at = first_incidence_[vertex]; at < first_incidence_[vertex + 1]; ++at) {
       const auto [edge, other] = incidences_[at];
-      if (!isOpen(edge) || base_[vertex] == base_[other] || mate_[vertex] == other) continue;
+      if (!isOpenInSearch(edge) || base_[vertex] == base_[other] || mate_[vertex] == other) continue;
       if (other == root || (mate_[other] >= 0 && parent_[mate_[other]] >= 0)) {
         shrinkBlossom(vertex, other);
       } else if (parent_[other] < 0) {

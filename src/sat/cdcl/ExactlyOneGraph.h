@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -13,7 +14,11 @@ namespace skeinwalk {
 /// A formula made of exactly-one constraints alone, in which a literal that occurs belongs to two of them, is
 /// a graph: each constraint is a vertex and each such literal an edge between its two constraints. A variable
 /// whose two literals occur in one constraint each is a vertex too, whose two edges are its literals. The
-/// models are then the perfect matchings, literal by literal.
+/// models are then the perfect matchings, literal by literal. Two kinds of vertex widen this: a group of
+/// literals that exclude each other two by two, with no clause that one of them be true, is a vertex that may
+/// stay uncovered; and a clause that one of its literals be true, without the exclusions, is a vertex that
+/// must be covered, as long as each of its edges leads to a vertex that may stay uncovered (pigeons and
+/// their holes). The models then give the matchings that cover the vertices that must be covered.
 ///
 /// Tilings of a board by dominoes are the common case. Where a prefix leaves the cells of one colour one more
 /// than their neighbours can cover, the refutation is a pigeon-hole principle, which takes resolution, and so
@@ -36,13 +41,28 @@ class ExactlyOneGraph {
     Lit literal;
   };
   enum class EdgeState : char { kOpen, kTaken, kLeft };
+  enum class Kind : char {
+    kExactlyOne,
+    kAtLeastOne,
+    kOwnVariable,  ///< Exactly one of a variable's two literals.
+    kAtMostOne,
+    kSpare,  ///< The far end of a literal that only one constraint holds.
+  };
+  class OpenClauses;
   struct Incidence {
     int edge;
     int other;  ///< The edge's other end.
   };
 
-  /// From the constraints that hold each literal. False when a literal or a variable is no edge.
-  bool addEdges(const std::vector<std::array<int, 2>>& holders);
+  int addVertex(Kind kind);
+  /// False when the literal is held twice already.
+  bool hold(Lit literal, int vertex);
+  /// False when a literal is in three, or the clauses are of another form.
+  bool addConstraints(const OpenClauses& open);
+  bool addExclusionGroups(const OpenClauses& open, std::vector<std::uint64_t>& exclusions);
+  /// From the vertices that hold each literal. False when a literal or a variable is no edge.
+  bool addEdges();
+  bool leavesSomeChoice() const;
   /// Lists each vertex's edges, and readies the search.
   void index();
   /// Each literal's edge, or -1.
@@ -63,14 +83,27 @@ class ExactlyOneGraph {
     const auto [from, to] = edges_[edge].ends;
     return state_[edge] == EdgeState::kOpen && covered_[from] == 0 && covered_[to] == 0;
   }
+  /// The same for an edge of the graph that the search walks: the edges of the literals, those of their
+  /// copies, then those that join a vertex that may stay uncovered to its twin.
+  bool isOpenInSearch(int edge) const {
+    const int literal_edges = static_cast<int>(edges_.size());
+    if (edge < 2 * literal_edges) return isOpen(edge % literal_edges);
+    return covered_[optional_[edge - 2 * literal_edges]] == 0;
+  }
 
   int vertex_count_ = 0;
+  std::vector<Kind> kinds_;
+  std::vector<int> optional_;                ///< The vertices that may stay uncovered.
+  std::vector<std::array<int, 2>> holders_;  ///< While the graph is made: per literal, its vertices or -1.
   std::vector<Edge> edges_;
   std::vector<int> edge_of_;    ///< Per literal.
   std::vector<lbool> fact_of_;  ///< Per variable.
   std::vector<Lit> facts_;
   std::vector<int> mentioned_;  ///< The variables of the edges.
 
+  /// The graph that the search walks: the graph itself, and when some vertices may stay uncovered, a copy of
+  /// it beside.
+  int search_vertex_count_ = 0;
   std::vector<int> first_incidence_;  ///< Per vertex, where its edges start in `incidences_`.
   std::vector<Incidence> incidences_;
 

@@ -317,10 +317,10 @@ TEST(PrefixSolver, FindsTheFirstModelBesideAGuardedCore) {
   }
 }
 
-/// Exactly one literal of each constraint is true. Each variable but the last joins two constraints: as
-/// itself in both, negated in both, or itself in one and negated in the other; the last is in no clause.
-/// With `extra` clauses of random literals added, the formula is no longer of that form, or still is by
-/// chance.
+/// Mostly exactly one literal of each constraint is true, but of some at most one, and of some at least one.
+/// Each variable but the last joins two constraints: as itself in both, negated in both, or itself in one
+/// and negated in the other; the last is in no clause. With `extra` clauses of random literals added, the
+/// formula is no longer of that form, or still is by chance.
 Formula exactlyOneFormula(std::mt19937& random, int constraints, int variables, int extra) {
   std::vector<std::vector<int>> members(constraints);
   for (int var = 1; var <= variables; ++var) {
@@ -332,7 +332,14 @@ Formula exactlyOneFormula(std::mt19937& random, int constraints, int variables, 
   }
   Formula formula{variables + 1, {}};
   for (const std::vector<int>& constraint : members) {
-    if (!constraint.empty()) addExactlyOne(formula, constraint);
+    const int kind = static_cast<int>(random() % 5);
+    if (kind == 3 || constraint.empty()) {
+      addAtMostOne(formula, constraint);
+    } else if (kind == 4) {
+      formula.clauses.push_back(constraint);
+    } else {
+      addExactlyOne(formula, constraint);
+    }
   }
   for (int i = 0; i < extra; ++i) {
     std::vector<int>& clause = formula.clauses.emplace_back();
@@ -344,11 +351,41 @@ Formula exactlyOneFormula(std::mt19937& random, int constraints, int variables, 
   return formula;
 }
 
+/// Pigeons that may each sit in some of the holes: at least one hole for each pigeon, or exactly one, and
+/// at most one pigeon in each hole, or exactly one.
+Formula pigeonsInSomeHoles(std::mt19937& random, int pigeons, int holes, bool some_exactly) {
+  Formula formula;
+  std::vector<std::vector<int>> in_hole(holes);
+  for (int pigeon = 0; pigeon < pigeons; ++pigeon) {
+    std::vector<int> choices;
+    for (int hole = 0; hole < holes; ++hole) {
+      if (random() % 3 == 0) continue;
+      choices.push_back(++formula.variables);
+      in_hole[hole].push_back(formula.variables);
+    }
+    if (choices.size() < 2) continue;
+    if (some_exactly && random() % 2 == 0) {
+      addExactlyOne(formula, choices);
+    } else {
+      formula.clauses.push_back(choices);
+    }
+  }
+  for (const std::vector<int>& pigeons_there : in_hole) {
+    if (some_exactly && pigeons_there.size() >= 2 && random() % 3 == 0) {
+      addExactlyOne(formula, pigeons_there);
+    } else {
+      addAtMostOne(formula, pigeons_there);
+    }
+  }
+  return formula;
+}
+
 /// The graphs have odd cycles and parallel edges; constraints of one literal make facts, and those of two
-/// are ties that the solver inside merges.
+/// are ties that the solver inside merges. Of the pigeons, those that may sit in several holes are taken as
+/// sitting in one where only holes that may stay empty are near.
 TEST(PrefixSolver, AgreesWithEnumerationOnExactlyOneConstraints) {
   std::mt19937 random(5);
-  for (int round = 0; round < 300; ++round) {
+  for (int round = 0; round < 1000; ++round) {
     const int constraints = 3 + round % 8;
     const Formula formula =
         exactlyOneFormula(random, constraints, 6 + round % 9, round % 4 / 2 * (1 + round % 3));
@@ -356,23 +393,64 @@ TEST(PrefixSolver, AgreesWithEnumerationOnExactlyOneConstraints) {
     expectSoundPrefixAnswers(formula, random, 60,
                              [&](const vec<Lit>& all) { return someModelHas(models, all); });
   }
+  for (int round = 0; round < 300; ++round) {
+    const Formula formula = pigeonsInSomeHoles(random, 2 + round % 4, 2 + round % 3, round % 2 == 1);
+    if (formula.variables == 0) continue;
+    const Models models = formula.models();
+    expectSoundPrefixAnswers(formula, random, 60,
+                             [&](const vec<Lit>& all) { return someModelHas(models, all); });
+  }
 }
 
-/// Graphs of up to ten vertices with odd cycles and parallel edges, each vertex exactly one of its edges.
-/// From a random start, the search meets blossoms.
-TEST(ExactlyOneGraph, FindsAPerfectMatchingExactlyWhenOneExists) {
+/// Formulas near the form of a graph, each with a prefix that a wrong reading of them gets wrong.
+TEST(PrefixSolver, ReadsNoMoreIntoTheClausesThanTheySay) {
+  const struct {
+    Formula formula;
+    std::vector<int> prefix;
+  } cases[] = {
+      // -1 | -2 | 3 holds -1 and -2, but says nothing of 1 and 2.
+      {{3, {{-1, -2, 3}, {1, 2}}}, {-1, -2}},
+      // Of a clause that one be true, two may be, where each leads to a group that may stay empty.
+      {{4, {{1, 2}, {-1, -3}, {-2, -4}}}, {1, 2}},
+  };
+  for (const auto& [formula, prefix] : cases) {
+    PrefixSolver solver([&](Solver& empty) { formula.loadInto(empty); });
+    vec<Lit> literals;
+    for (const int number : prefix) literals.push(Lit::fromDimacs(number));
+    for (int i = 0; i + 1 < literals.size(); ++i) solver.push(literals[i]);
+    EXPECT_EQ(solver.allows(literals.last()), someModelHas(formula.models(), literals)) << formula.dimacs();
+  }
+}
+
+/// Graphs of up to ten vertices with odd cycles and parallel edges. Each vertex is exactly one of its edges,
+/// or at most one, so that it may stay uncovered. From a random start, the search meets blossoms.
+TEST(ExactlyOneGraph, FindsAMatchingThatCoversTheRestExactlyWhenOneExists) {
   std::mt19937 random(6);
   for (int round = 0; round < 400; ++round) {
     const int vertices = 4 + round % 7;
+    const std::uint64_t may_stay = random();
+    const auto must_cover = [&](int vertex) { return (may_stay >> vertex) % 3 != 0 || vertex == 0; };
     Formula formula{vertices + static_cast<int>(random() % 5), {}};
     std::vector<std::vector<int>> around(vertices);
     for (int var = 1; var <= formula.variables; ++var) {
       const int first = static_cast<int>(random() % vertices);
+      int second = (first + 1 + static_cast<int>(random() % (vertices - 1))) % vertices;
+      // Two groups that only exclude would share a literal, which the clauses cannot tell apart.
+      if (!must_cover(first) && !must_cover(second)) second = 0;
       around[first].push_back(var);
-      around[(first + 1 + static_cast<int>(random() % (vertices - 1))) % vertices].push_back(var);
+      around[second].push_back(var);
     }
-    if (std::ranges::any_of(around, [](const std::vector<int>& edges) { return edges.size() < 2; })) continue;
-    for (const std::vector<int>& edges : around) addExactlyOne(formula, edges);
+    bool fits = true;
+    for (int vertex = 0; vertex < vertices; ++vertex) {
+      if (!must_cover(vertex)) {
+        addAtMostOne(formula, around[vertex]);
+      } else if (around[vertex].size() >= 2) {
+        addExactlyOne(formula, around[vertex]);
+      } else {
+        fits = false;  // A unit clause, which the graph is not made from.
+      }
+    }
+    if (!fits) continue;
     std::vector<std::vector<Lit>> clauses;
     for (const std::vector<int>& clause : formula.clauses) {
       std::vector<Lit>& literals = clauses.emplace_back();
@@ -399,6 +477,30 @@ TEST(ExactlyOneGraph, FindsAPerfectMatchingExactlyWhenOneExists) {
       ASSERT_TRUE(someModelHas(models, assumed)) << "round " << round;
     }
   }
+}
+
+/// Eleven pigeons in ten holes, which no search refutes in time; and ten, each of which may sit in any hole.
+TEST(PrefixSolver, DecidesPigeonHolesByMatching) {
+  const Formula crowded = byValues(pigeonFormula(10));
+  PrefixSolver refuted([&](Solver& empty) { crowded.loadInto(empty); }, Deadline::in(20));
+  EXPECT_FALSE(refuted.interrupted());
+  EXPECT_FALSE(refuted.isSatisfiable());
+
+  Formula fitting{100, {}};
+  for (int pigeon = 0; pigeon < 10; ++pigeon) {
+    std::vector<int>& holes = fitting.clauses.emplace_back();
+    for (int hole = 1; hole <= 10; ++hole) holes.push_back(10 * pigeon + hole);
+  }
+  for (int hole = 1; hole <= 10; ++hole) {
+    std::vector<int> pigeons;
+    for (int pigeon = 0; pigeon < 10; ++pigeon) pigeons.push_back(10 * pigeon + hole);
+    addAtMostOne(fitting, pigeons);
+  }
+  const Formula encoded = byValues(fitting);
+  PrefixSolver solver([&](Solver& empty) { encoded.loadInto(empty); }, Deadline::in(20));
+  const std::vector<bool> possible = solver.possiblyTrue();
+  EXPECT_FALSE(solver.interrupted());
+  EXPECT_TRUE(std::ranges::all_of(possible, std::identity()));
 }
 
 /// A board without two opposite corners has two cells of one colour fewer than of the other, so no tiling;
