@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <numeric>
 
 #include "support/Containers.h"
@@ -276,8 +277,8 @@ void ExactlyOneGraph::index() {
   on_path_.assign(search_vertex_count_, 0);
 }
 
-bool ExactlyOneGraph::extends(std::span<const Lit> assumed, const std::function<bool(Lit)>& hinted,
-                              std::vector<Lit>& model) {
+bool ExactlyOneGraph::extends(std::span<const Lit> assumed, std::span<const std::uint64_t> hint,
+                              std::vector<Lit>& changes) {
   state_.assign(edges_.size(), EdgeState::kOpen);
   covered_.assign(vertex_count_, 0);
   // A variable of no clause may be assumed both ways too.
@@ -289,14 +290,16 @@ bool ExactlyOneGraph::extends(std::span<const Lit> assumed, const std::function<
   });
   for (const Lit literal : assumed) assumed_[literal.var()] = l_Undef;
   if (!consistent || !std::ranges::all_of(assumed, [&](Lit literal) { return assume(literal); }) ||
-      !matchTheRest(hinted)) {
+      !matchTheRest(hint)) {
     return false;
   }
-  model = facts_;
+  changes.clear();
+  const auto differs = [&](Lit literal) { return !hintHas(hint, literal); };
+  std::ranges::copy_if(facts_, std::back_inserter(changes), differs);
   for (const int var : mentioned_) {
     const int edge = edgeOf(Lit(var)) >= 0 ? edgeOf(Lit(var)) : edgeOf(~Lit(var));
-    const Lit literal = edges_[edge].literal;
-    model.push_back(state_[edge] == EdgeState::kTaken ? literal : ~literal);
+    const Lit literal = state_[edge] == EdgeState::kTaken ? edges_[edge].literal : ~edges_[edge].literal;
+    if (differs(literal)) changes.push_back(literal);
   }
   return true;
 }
@@ -321,12 +324,12 @@ bool ExactlyOneGraph::assume(Lit literal) {
   return true;
 }
 
-bool ExactlyOneGraph::matchTheRest(const std::function<bool(Lit)>& hinted) {
+bool ExactlyOneGraph::matchTheRest(std::span<const std::uint64_t> hint) {
   mate_.assign(search_vertex_count_, -1);
   const int copies = search_vertex_count_ / vertex_count_;
   for (int edge = 0; edge < isize(edges_); ++edge) {
     const auto [from, to] = edges_[edge].ends;
-    if (!isOpen(edge) || mate_[from] >= 0 || mate_[to] >= 0 || !hinted(edges_[edge].literal)) continue;
+    if (!isOpen(edge) || mate_[from] >= 0 || mate_[to] >= 0 || !hintHas(hint, edges_[edge].literal)) continue;
     for (int copy = 0; copy < copies; ++copy) {
       mate_[from + copy * vertex_count_] = to + copy * vertex_count_;
       mate_[to + copy * vertex_count_] = from + copy * vertex_count_;

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -30,10 +29,11 @@ class ExactlyOneGraph {
   static std::optional<ExactlyOneGraph> of(int variable_count, std::span<const std::span<const Lit>> clauses,
                                            std::span<const Lit> facts);
 
-  /// Whether the facts and `assumed` together extend to a model. If so, `model` gets one: a literal for each
-  /// variable that a fact or a clause mentions. The search starts from the edges of the literals that
-  /// `hinted` has, as far as they fit, so a model close to an earlier one is found in a few steps.
-  bool extends(std::span<const Lit> assumed, const std::function<bool(Lit)>& hinted, std::vector<Lit>& model);
+  /// Whether the facts and `assumed` together extend to a model. If so, `changes` gets the literals in which
+  /// one differs from the hint, which has one bit per variable, set where it is false. The search starts
+  /// from the edges of the hint's literals, as far as they fit, so a model close to an earlier one is found
+  /// in a few steps.
+  bool extends(std::span<const Lit> assumed, std::span<const std::uint64_t> hint, std::vector<Lit>& changes);
 
  private:
   struct Edge {
@@ -65,13 +65,17 @@ class ExactlyOneGraph {
   bool leavesSomeChoice() const;
   /// Lists each vertex's edges, and readies the search.
   void index();
+  static bool hintHas(std::span<const std::uint64_t> hint, Lit literal) {
+    return (hint[literal.var() >> 6] >> (literal.var() & 63) & 1) ==
+           static_cast<std::uint64_t>(literal.sign());
+  }
   /// Each literal's edge, or -1.
   int edgeOf(Lit literal) const { return edge_of_[literal.toInt()]; }
   /// False when the literal contradicts the facts or what was assumed before.
   bool assume(Lit literal);
   /// Takes, among the open edges between vertices that nothing covers yet, a perfect matching of those
   /// vertices if one exists.
-  bool matchTheRest(const std::function<bool(Lit)>& hinted);
+  bool matchTheRest(std::span<const std::uint64_t> hint);
   /// Whether `mate_` grows by a path of open edges from `root`.
   bool augmentFrom(int root);
   void flipPathTo(int end);

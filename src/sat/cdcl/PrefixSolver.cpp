@@ -420,14 +420,13 @@ lbool PrefixSolver::searchAfresh(int max_restarts) {
 }
 
 lbool PrefixSolver::decideByMatching() {
-  std::vector<Lit> model;
+  std::vector<Lit> changes;
   const std::span<const Lit> assumed(prefix().data(), prefix().size());
   // Steered like a search, by the polarities, even when they hold no model.
-  const auto hinted = [&](Lit literal) { return (solver_.polarity[literal.var()] != 0) == literal.sign(); };
-  if (!matchings_->extends(assumed, hinted, model)) return l_False;
+  if (!matchings_->extends(assumed, witness_negative_, changes)) return l_False;
   witnessed_ = true;
   changes_.clear();
-  for (const Lit literal : model) adopt(literal);
+  for (const Lit literal : changes) adopt(literal);
   // Variables of no clause are not in the model.
   for (const Lit literal : assumed) adopt(literal);
   return l_True;

@@ -465,15 +465,14 @@ TEST(ExactlyOneGraph, FindsAMatchingThatCoversTheRestExactlyWhenOneExists) {
       for (int count = static_cast<int>(random() % 4); assumed.size() < count;) {
         assumed.push(randomLiteral(random, formula.variables));
       }
-      const std::uint64_t start = random();
-      std::vector<Lit> model;
-      const bool extends = graph->extends(
-          {assumed.data(), static_cast<std::size_t>(assumed.size())},
-          [&](Lit literal) { return (start >> literal.var() & 1) != literal.sign(); }, model);
+      std::uint64_t negative = random();  // The hint: one bit per variable, set where it is false.
+      std::vector<Lit> changes;
+      const bool extends =
+          graph->extends({assumed.data(), static_cast<std::size_t>(assumed.size())}, {&negative, 1}, changes);
       ASSERT_EQ(extends, someModelHas(models, assumed)) << "round " << round;
       if (!extends) continue;
-      ASSERT_EQ(isize(model), formula.variables);
-      for (const Lit literal : model) assumed.push(literal);
+      for (const Lit change : changes) negative ^= std::uint64_t{1} << change.var();
+      for (int var = 0; var < formula.variables; ++var) assumed.push(Lit(var, (negative >> var & 1) != 0));
       ASSERT_TRUE(someModelHas(models, assumed)) << "round " << round;
     }
   }
