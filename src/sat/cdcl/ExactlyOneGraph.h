@@ -73,8 +73,8 @@ class ExactlyOneGraph {
   int edgeOf(Lit literal) const { return edge_of_[literal.toInt()]; }
   /// False when the literal contradicts the facts or what was assumed before.
   bool assume(Lit literal);
-  /// Takes, among the open edges between vertices that nothing covers yet, a perfect matching of those
-  /// vertices if one exists.
+  /// Takes, among the open edges between vertices that nothing covers yet, a matching that covers those of
+  /// them that must be covered, if one exists.
   bool matchTheRest(std::span<const std::uint64_t> hint);
   /// Whether `mate_` grows by a path of open edges from `root`.
   bool augmentFrom(int root);
