@@ -20,12 +20,20 @@ class Lit {
   constexpr int var() const { return x_ >> 1; }
   constexpr bool sign() const { return (x_ & 1) != 0; }
   constexpr int toInt() const { return x_; }
+  static constexpr Lit fromInt(int code) { return Lit(code / 2, code % 2 != 0); }
   constexpr Lit operator~() const { return Lit(var(), !sign()); }
   constexpr auto operator<=>(const Lit&) const = default;
 
  private:
   int x_ = -2;
 };
+
+/// One key for the unordered pair of two literals, as of a clause of two.
+constexpr std::uint64_t pairKey(Lit a, Lit b) {
+  const auto low = static_cast<std::uint64_t>(a.toInt() < b.toInt() ? a.toInt() : b.toInt());
+  const auto high = static_cast<std::uint64_t>(a.toInt() < b.toInt() ? b.toInt() : a.toInt());
+  return low << 32 | high;
+}
 
 inline constexpr Lit lit_Undef(-1, false);
 inline constexpr Lit lit_Error(-1, true);

@@ -8,17 +8,6 @@
 #include "support/Containers.h"
 
 namespace skeinwalk {
-namespace {
-
-std::uint64_t pairKey(Lit a, Lit b) {
-  const auto low = static_cast<std::uint64_t>(std::min(a.toInt(), b.toInt()));
-  const auto high = static_cast<std::uint64_t>(std::max(a.toInt(), b.toInt()));
-  return low << 32 | high;
-}
-
-Lit literalOfCode(int code) { return Lit(code / 2, code % 2 != 0); }
-
-}  // namespace
 
 /// The clauses that the facts leave open, one after the other.
 class ExactlyOneGraph::OpenClauses {
@@ -105,7 +94,7 @@ std::vector<std::vector<Lit>> connectedLiterals(std::vector<std::uint64_t>& pair
         group = isize(groups);
         groups.emplace_back();
       }
-      groups[group].push_back(literalOfCode(code));
+      groups[group].push_back(Lit::fromInt(code));
     }
   }
   return groups;

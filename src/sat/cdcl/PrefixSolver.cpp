@@ -59,12 +59,6 @@ class LiteralClasses {
   std::vector<Lit> parent_;
 };
 
-std::uint64_t keyOf(Lit a, Lit b) {
-  const auto low = static_cast<std::uint64_t>(std::min(a.toInt(), b.toInt()));
-  const auto high = static_cast<std::uint64_t>(std::max(a.toInt(), b.toInt()));
-  return low << 32 | high;
-}
-
 }  // namespace
 
 PrefixSolver::PrefixSolver(const std::function<void(Solver&)>& load, const Deadline& deadline) {
@@ -102,12 +96,12 @@ void PrefixSolver::loadMerged(const Solver& loaded) {
   const ClauseArena& arena = loaded.arena;
   std::unordered_set<std::uint64_t> pairs;
   for (const CRef cref : loaded.clauses) {
-    if (arena[cref].size() == 2) pairs.insert(keyOf(arena[cref][0], arena[cref][1]));
+    if (arena[cref].size() == 2) pairs.insert(pairKey(arena[cref][0], arena[cref][1]));
   }
   LiteralClasses classes(loaded.variableCount());
   for (const CRef cref : loaded.clauses) {
     const Clause& clause = arena[cref];
-    if (clause.size() == 2 && pairs.contains(keyOf(~clause[0], ~clause[1]))) {
+    if (clause.size() == 2 && pairs.contains(pairKey(~clause[0], ~clause[1]))) {
       classes.merge(clause[0], ~clause[1]);
     }
   }
@@ -450,7 +444,7 @@ void PrefixSolver::steerAwayFrom(const std::vector<bool>& seen, const std::vecto
 void PrefixSolver::testOneByOne(const std::vector<bool>& wanted, std::vector<bool>& seen) {
   std::vector<Lit> open;
   for (int code = 0; code < isize(wanted); ++code) {
-    if (wanted[code] && !seen[code]) open.emplace_back(code / 2, code % 2 != 0);
+    if (wanted[code] && !seen[code]) open.push_back(Lit::fromInt(code));
   }
   // Most of what is left is refuted, and some refutations are far harder than others. The easy ones come
   // first, and each adds its literal's negation as a fact, which shortens the hard ones.
