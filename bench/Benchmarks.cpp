@@ -119,6 +119,27 @@ void joinGraphPropagation(State& state) {
 }
 BENCHMARK(joinGraphPropagation)->ArgsProduct({{20}, {20, 80, 320}})->Unit(benchmark::kMillisecond);
 
+/// Clauses as long as the model is wide: mini-buckets split each into many small nodes, and the scopes of
+/// the messages grow for several sweeps. The digest shows that the marginals stay the same.
+void joinGraphPropagationOnLongClauses(State& state) {
+  const Quiet quiet;
+  GM gm = wideRandomClauses(400, 200, static_cast<int>(state.range(0)), 1);
+  gm.reduceDomains();
+  gm.splitWideClauses({});
+  gm.convertToSATUAI10({});
+  const UAI2010Parameters parameters(gm, kShortBudget, "PR");
+  JG jg(gm, parameters.i_bound, parameters.num_iterations, parameters.order, JG_LSS);
+  for (auto _ : state) jg.propagate();
+  jg.updateMarginals(true);
+  double digest = 0;
+  for (const Function& marginal : jg.marginals) {
+    for (int i = 0; i < isize(marginal.table()); ++i) digest += (i + 1) * marginal.table()[i].value;
+  }
+  state.counters["nodes"] = static_cast<double>(jg.nodes.size());
+  state.counters["digest"] = digest;
+}
+BENCHMARK(joinGraphPropagationOnLongClauses)->Arg(200)->Unit(benchmark::kMillisecond);
+
 void minFill(State& state) {
   const Quiet quiet;
   const GM gm = gridOf(state);

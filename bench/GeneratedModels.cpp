@@ -138,6 +138,15 @@ GM latinSquares(int side) {
   return gm;
 }
 
+GM wideRandomClauses(int variables, int count, int arity, unsigned seed) {
+  GM gm = randomClauses(variables, static_cast<double>(count) / variables, arity, seed);
+  // As the reader keeps them: each clause as read, and a clause function only when it is narrow enough.
+  gm.clause_variables = gm.variables;
+  gm.missing_tables =
+      std::ranges::any_of(gm.functions, [](const Function* function) { return !function->hasTable(); });
+  return gm;
+}
+
 GM randomClauses(int variables, double ratio, int arity, unsigned seed) {
   GM gm = coinFlips(variables);
   std::mt19937 random(seed);
@@ -151,6 +160,7 @@ GM randomClauses(int variables, double ratio, int arity, unsigned seed) {
       }
     }
     addClause(gm, clause);
+    gm.clauses.push_back(std::move(clause));
   }
   return gm;
 }

@@ -19,6 +19,8 @@ GM latinSquares(int side);
 /// `ratio` times `variables` clauses, each of `arity` distinct variables with random signs. Near ratio 4.2
 /// with three literals a clause, the primal graph of a large one is what min-fill finds hardest.
 GM randomClauses(int variables, double ratio, int arity, unsigned seed);
+/// `count` such clauses, kept as the reader keeps them, so that those too wide for a table can be split.
+GM wideRandomClauses(int variables, int count, int arity, unsigned seed);
 
 /// `independentSets` with seeded priors, each drawn uniformly from [low, high] or, when `rare`, as
 /// 10^-u for u uniform in [0, 4]: weights far apart, as in many weighted counting problems.

@@ -56,33 +56,44 @@ Scope JGNodeLSS::ownVariables() const {
 /// the other half, so n messages take n log n products where sending them one by one takes n squared.
 class JGNodeLSS::Planner {
  public:
-  Planner(const JGNodeLSS& node, Schedule& schedule, ContractionLayouts& layouts)
-      : node_(node), schedule_(schedule), layouts_(layouts) {}
+  Planner(const JGNodeLSS& node, Schedule& schedule, SendWorkspace& workspace)
+      : node_(node), schedule_(schedule), workspace_(workspace) {}
 
   void plan(int count, const Factors& own) {
     Operands operands;
-    for (int i = 0; i < isize(own); ++i) operands.push_back({{Source::kOwn, i}, own[i]->variables()});
+    for (int i = 0; i < isize(own); ++i) operands.push_back(operand({Source::kOwn, i}, own[i]->variables()));
     const std::span<JGEdge* const> all = node_.edges;
     sendAlongAll(all.first(count), withReceived(std::move(operands), all.subspan(count)));
   }
 
  private:
-  /// A table that the steps will have made or read, by its scope.
+  /// A table that the steps will have made or read, by its scope: a function's, a message's or one that the
+  /// workspace keeps for the plan.
   struct Operand {
     Source source;
-    Scope scope;
+    const Scope* scope;
+    int entries;
 
-    const Scope& variables() const { return scope; }
-    int size() const { return tableSize(scope); }
+    const Scope& variables() const { return *scope; }
+    int size() const { return entries; }
   };
   using Operands = std::vector<Operand>;
 
+  static Operand operand(Source source, const Scope& scope) { return {source, &scope, tableSize(scope)}; }
+
   int edgeIndex(JGEdge* const& edge) const { return static_cast<int>(&edge - node_.edges.data()); }
+
+  /// A scope that lasts until the next plan, in storage that earlier plans have left.
+  Scope& newScope() {
+    std::deque<Scope>& scopes = workspace_.plan_scopes;
+    if (scopes_used_ == std::ssize(scopes)) scopes.emplace_back();
+    return scopes[scopes_used_++];
+  }
 
   Operands withReceived(Operands operands, std::span<JGEdge* const> over) const {
     for (JGEdge* const& edge : over) {
       const Scope& scope = node_.receivedOver(*edge).variables();
-      if (!scope.empty()) operands.push_back({{Source::kReceived, edgeIndex(edge)}, scope});
+      if (!scope.empty()) operands.push_back(operand({Source::kReceived, edgeIndex(edge)}, scope));
     }
     return operands;
   }
@@ -94,9 +105,8 @@ class JGNodeLSS::Planner {
       return;
     }
     if (common.size() > 1) {
-      auto [first, second] = twoOperands(std::move(common));
-      Scope both = unionOf(first.scope, second.scope);
-      common = {product(first, second, std::move(both))};
+      const auto [first, second] = twoOperands(std::move(common));
+      common = {product(first, second)};
     }
     const auto front = targets.first(targets.size() / 2);
     const auto back = targets.subspan(front.size());
@@ -105,44 +115,48 @@ class JGNodeLSS::Planner {
   }
 
   void send(JGEdge* const& target, Operands factors) {
-    auto [first, second] = twoOperands(std::move(factors));
-    Scope kept = intersectionOf(unionOf(first.scope, second.scope), target->variables);
-    Step& step = addStep(first, second, kept);
-    step.edge = edgeIndex(target);
-    schedule_.message_scopes[step.edge] = std::move(kept);
+    const auto [first, second] = twoOperands(std::move(factors));
+    Scope& both = newScope();
+    unionInto(*first.scope, *second.scope, both);
+    Scope& kept = schedule_.message_scopes[edgeIndex(target)];
+    intersectionInto(both, target->variables, kept);
+    addStep(first, second, kept).edge = edgeIndex(target);
   }
 
-  Operand product(const Operand& first, const Operand& second, Scope scope) {
-    Step& step = addStep(first, second, scope);
+  /// The product of both, keeping every variable.
+  Operand product(const Operand& first, const Operand& second) {
+    Scope& both = newScope();
+    unionInto(*first.scope, *second.scope, both);
+    Step& step = addStep(first, second, both);
     step.product = schedule_.products++;
-    return {{Source::kProduct, step.product}, std::move(scope)};
+    return operand({Source::kProduct, step.product}, both);
   }
 
   Step& addStep(const Operand& first, const Operand& second, const Scope& kept) {
     Step& step = schedule_.steps.emplace_back();
     step.first = first.source;
     step.second = second.source;
-    step.layout = layouts_.shared(first.scope, second.scope, kept);
+    step.layout = workspace_.layouts.shared(*first.scope, *second.scope, kept);
     if (step.layout == nullptr) {
       step.scopes = isize(schedule_.step_scopes);
-      schedule_.step_scopes.push_back({first.scope, second.scope, kept});
+      schedule_.step_scopes.push_back({*first.scope, *second.scope, kept});
     }
     return step;
   }
 
   /// Two operands with the product of all, small tables meeting first.
   std::pair<Operand, Operand> twoOperands(Operands operands) {
-    multiplyDownTo(2, operands, [&](const Operand& first, const Operand& second) {
-      Scope both = unionOf(first.scope, second.scope);
-      return product(first, second, std::move(both));
-    });
-    while (operands.size() < 2) operands.push_back({});
-    return {std::move(operands[0]), std::move(operands[1])};
+    static const Scope kNone;
+    multiplyDownTo(2, operands,
+                   [&](const Operand& first, const Operand& second) { return product(first, second); });
+    while (operands.size() < 2) operands.push_back(operand({}, kNone));
+    return {operands[0], operands[1]};
   }
 
   const JGNodeLSS& node_;
   Schedule& schedule_;
-  ContractionLayouts& layouts_;
+  SendWorkspace& workspace_;
+  std::ptrdiff_t scopes_used_ = 0;
 };
 
 void JGNodeLSS::sendMessages(int count) {
@@ -190,15 +204,20 @@ bool JGNodeLSS::scheduleHolds(int count) const {
 }
 
 void JGNodeLSS::plan(int count, const Factors& own) {
-  schedule_ = {};
+  // What the last plan held stays allocated for this one.
   schedule_.count = count;
+  schedule_.received_scopes.clear();
   for (int edge = 0; edge < isize(edges); ++edge) {
     const Scope& scope = receivedOver(*edges[edge]).variables();
     schedule_.received_scopes.insert(schedule_.received_scopes.end(), scope.begin(), scope.end());
     schedule_.received_scopes.push_back(nullptr);
   }
+  schedule_.steps.clear();
+  schedule_.products = 0;
   schedule_.message_scopes.resize(edges.size());
-  Planner(*this, schedule_, workspace_->layouts).plan(count, own);
+  for (Scope& scope : schedule_.message_scopes) scope.clear();
+  schedule_.step_scopes.clear();
+  Planner(*this, schedule_, *workspace_).plan(count, own);
 }
 
 const LogTable& JGNodeLSS::tableOf(Source source, const Factors& own) const {

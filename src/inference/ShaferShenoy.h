@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <span>
@@ -95,6 +96,8 @@ struct SendWorkspace {
 
   ContractionLayouts layouts{kMostLayoutBytes};
   std::vector<LogTable> products;
+  /// The scopes of the products of the plan being made.
+  std::deque<Scope> plan_scopes;
 };
 
 /// Works on log-space copies of the functions, restricted to the variables unassigned at `initialize`.

@@ -309,36 +309,67 @@ void Contraction::applyLogarithmic(Slice a, Slice b, double* out) const {
   }
 }
 
-std::size_t ContractionLayouts::Hash::operator()(const std::vector<int>& shape) const {
-  std::size_t hash = shape.size();
-  for (const int number : shape) hash = hash * 0x9E3779B97F4A7C15ULL + static_cast<std::size_t>(number);
-  return hash;
-}
-
 /// The shape: for each scope its length, then for each variable the place where it first appeared in the
 /// three scopes, or at its first appearance minus its domain size.
 const Contraction* ContractionLayouts::shared(const Scope& a, const Scope& b, const Scope& kept) {
   if (productSize(a, b) > kLargestShared) return nullptr;
   shape_.clear();
   seen_.clear();
+  std::uint64_t hash = 0;
+  const auto append = [&](int number) {
+    shape_.push_back(number);
+    hash = (hash + static_cast<std::uint64_t>(number)) * 0x9E3779B97F4A7C15ULL;
+  };
   for (const Scope* scope : {&a, &b, &kept}) {
-    shape_.push_back(isize(*scope));
+    append(isize(*scope));
     for (Variable* variable : *scope) {
       const auto place = std::ranges::find(seen_, variable) - seen_.begin();
       if (place < isize(seen_)) {
-        shape_.push_back(static_cast<int>(place));
+        append(static_cast<int>(place));
       } else {
         seen_.push_back(variable);
-        shape_.push_back(-variable->domain_size());
+        append(-variable->domain_size());
       }
     }
   }
-  if (const auto found = by_shape_.find(shape_); found != by_shape_.end()) return &found->second;
+  hash ^= hash >> 32;
+  if (slots_.empty()) grow();
+  if (const Slot& found = slotOf(hash, shape_); found.layout != nullptr) return found.layout;
   Contraction layout(a, b, kept);
-  const std::size_t bytes = layout.bytes() + sizeof(int) * shape_.size();
+  const std::size_t bytes = layout.bytes() + sizeof(int) * shape_.size() + 2 * sizeof(Slot);
   if (bytes_ + bytes > most_bytes_) return nullptr;
   bytes_ += bytes;
-  return &by_shape_.try_emplace(shape_, std::move(layout)).first->second;
+  if (2 * (used_ + 1) > slots_.size()) grow();
+  Slot& slot = slotOf(hash, shape_);
+  slot = {hash, static_cast<std::uint32_t>(shapes_.size()), static_cast<std::uint32_t>(shape_.size()),
+          &layouts_.emplace_back(std::move(layout))};
+  shapes_.insert(shapes_.end(), shape_.begin(), shape_.end());
+  ++used_;
+  return slot.layout;
+}
+
+ContractionLayouts::Slot& ContractionLayouts::slotOf(std::uint64_t hash, std::span<const int> shape) {
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    Slot& slot = slots_[i];
+    if (slot.layout == nullptr) return slot;
+    if (slot.hash == hash && slot.shape_size == shape.size() &&
+        std::equal(shape.begin(), shape.end(), shapes_.begin() + slot.shape_begin)) {
+      return slot;
+    }
+  }
+}
+
+void ContractionLayouts::grow() {
+  constexpr std::size_t kFirstSlots = 1024;
+  std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(std::max(kFirstSlots, 2 * slots_.size())));
+  const std::size_t mask = slots_.size() - 1;
+  for (const Slot& slot : old) {
+    if (slot.layout == nullptr) continue;
+    std::size_t i = slot.hash & mask;
+    while (slots_[i].layout != nullptr) i = (i + 1) & mask;
+    slots_[i] = slot;
+  }
 }
 
 double productSize(const Scope& a, const Scope& b) {

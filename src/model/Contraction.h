@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <deque>
 #include <span>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -115,10 +114,24 @@ class ContractionLayouts {
   const Contraction& keep(Contraction layout) { return unshared_.emplace_back(std::move(layout)); }
 
  private:
-  struct Hash {
-    std::size_t operator()(const std::vector<int>& shape) const;
+  /// A shape in `shapes_`, by its hash; an empty slot has no layout.
+  struct Slot {
+    std::uint64_t hash = 0;
+    std::uint32_t shape_begin = 0;
+    std::uint32_t shape_size = 0;
+    const Contraction* layout = nullptr;
   };
-  std::unordered_map<std::vector<int>, Contraction, Hash> by_shape_;
+
+  /// The slot of that shape, or the empty one where it would go.
+  Slot& slotOf(std::uint64_t hash, std::span<const int> shape);
+  void grow();
+
+  /// Open addressing with linear probing, at most half full, so that a lookup mostly touches one slot and
+  /// the one shape that it compares.
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
+  std::vector<int> shapes_;
+  std::deque<Contraction> layouts_;
   std::deque<Contraction> unshared_;
   std::size_t bytes_ = 0;
   std::size_t most_bytes_;

@@ -28,6 +28,16 @@ Scope intersectionOf(const Scope& a, const Scope& b) {
   return result;
 }
 
+void unionInto(const Scope& a, const Scope& b, Scope& out) {
+  out.clear();
+  std::ranges::set_union(a, b, std::back_inserter(out), kById);
+}
+
+void intersectionInto(const Scope& a, const Scope& b, Scope& out) {
+  out.clear();
+  std::ranges::set_intersection(a, b, std::back_inserter(out), kById);
+}
+
 Scope differenceOf(const Scope& a, const Scope& b) {
   Scope result;
   do_set_difference(a, b, result, kById);

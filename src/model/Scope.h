@@ -49,6 +49,9 @@ bool do_set_inclusion(const std::vector<T>& a, const std::vector<T>& b, Less les
 
 Scope unionOf(const Scope& a, const Scope& b);
 Scope intersectionOf(const Scope& a, const Scope& b);
+/// The same into `out`, in the storage it has; `out` must be neither input.
+void unionInto(const Scope& a, const Scope& b, Scope& out);
+void intersectionInto(const Scope& a, const Scope& b, Scope& out);
 Scope differenceOf(const Scope& a, const Scope& b);
 bool isWithin(const Scope& part, const Scope& whole);
 /// Sorted by id, each variable once.
