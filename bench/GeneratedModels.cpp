@@ -140,7 +140,8 @@ GM latinSquares(int side) {
 
 GM wideRandomClauses(int variables, int count, int arity, unsigned seed) {
   GM gm = randomClauses(variables, static_cast<double>(count) / variables, arity, seed);
-  // As the reader keeps them: each clause as read, and a clause function only when it is narrow enough.
+  // As the reader leaves them: the clauses belong to every variable, and a clause too wide for a table
+  // marks the model as one whose wide clauses must be split.
   gm.clause_variables = gm.variables;
   gm.missing_tables =
       std::ranges::any_of(gm.functions, [](const Function* function) { return !function->hasTable(); });

@@ -16,18 +16,6 @@ constexpr auto kById = [](const Variable* a, const Variable* b) {
 
 }  // namespace
 
-Scope unionOf(const Scope& a, const Scope& b) {
-  Scope result;
-  do_set_union(a, b, result, kById);
-  return result;
-}
-
-Scope intersectionOf(const Scope& a, const Scope& b) {
-  Scope result;
-  do_set_intersection(a, b, result, kById);
-  return result;
-}
-
 void unionInto(const Scope& a, const Scope& b, Scope& out) {
   out.clear();
   std::ranges::set_union(a, b, std::back_inserter(out), kById);
@@ -36,6 +24,19 @@ void unionInto(const Scope& a, const Scope& b, Scope& out) {
 void intersectionInto(const Scope& a, const Scope& b, Scope& out) {
   out.clear();
   std::ranges::set_intersection(a, b, std::back_inserter(out), kById);
+}
+
+Scope unionOf(const Scope& a, const Scope& b) {
+  Scope result;
+  result.reserve(a.size() + b.size());
+  unionInto(a, b, result);
+  return result;
+}
+
+Scope intersectionOf(const Scope& a, const Scope& b) {
+  Scope result;
+  intersectionInto(a, b, result);
+  return result;
 }
 
 Scope differenceOf(const Scope& a, const Scope& b) {
