@@ -140,6 +140,27 @@ void joinGraphPropagationOnLongClauses(State& state) {
 }
 BENCHMARK(joinGraphPropagationOnLongClauses)->Arg(200)->Unit(benchmark::kMillisecond);
 
+/// What the sampler makes once before its first sample on those clauses: the solver of its tests (argument
+/// 0) and the plan of the exact sums (argument 1).
+void samplerSetupOnLongClauses(State& state) {
+  const Quiet quiet;
+  GM gm = wideRandomClauses(400, 200, 200, 1);
+  gm.reduceDomains();
+  gm.splitWideClauses({});
+  gm.convertToSATUAI10({});
+  const UAI2010Parameters parameters(gm, kShortBudget, "PR");
+  for (auto _ : state) {
+    if (state.range(0) == 0) {
+      benchmark::DoNotOptimize(prefixSolverFor(gm).isSatisfiable());
+    } else {
+      EliminationPlan rest(gm.variables, gm.functions, parameters.sampling_order, parameters.sampled);
+      benchmark::DoNotOptimize(&rest);
+    }
+  }
+  state.counters["cutset"] = static_cast<double>(parameters.sampled.size());
+}
+BENCHMARK(samplerSetupOnLongClauses)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void minFill(State& state) {
   const Quiet quiet;
   const GM gm = gridOf(state);
