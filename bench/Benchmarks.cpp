@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <random>
+
 #include "GeneratedModels.h"
 #include "andor/PseudoTree.h"
 #include "driver/UAI2010Parameters.h"
@@ -160,6 +162,38 @@ void samplerSetupOnLongClauses(State& state) {
   state.counters["cutset"] = static_cast<double>(parameters.sampled.size());
 }
 BENCHMARK(samplerSetupOnLongClauses)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+/// The exact sums of the rest on those clauses, at seeded random values of the cutset: a chain of small steps
+/// for every clause. The digest shows that the sums stay the same.
+void planEvaluationOnLongClauses(State& state) {
+  constexpr int kAssignments = 16;
+  const Quiet quiet;
+  GM gm = wideRandomClauses(400, 200, 200, 1);
+  gm.reduceDomains();
+  gm.splitWideClauses({});
+  gm.convertToSATUAI10({});
+  const UAI2010Parameters parameters(gm, kShortBudget, "PR");
+  const Scope cutset = variablesAt(gm.variables, parameters.sampled);
+  std::mt19937 random(1);
+  std::vector<std::vector<int>> assignments(kAssignments);
+  for (std::vector<int>& values : assignments) {
+    for (const Variable* variable : cutset)
+      values.push_back(static_cast<int>(random() % variable->domain_size()));
+  }
+  EliminationPlan rest(gm.variables, gm.functions, parameters.sampling_order, parameters.sampled);
+  double digest = 0;
+  for (auto _ : state) {
+    digest = 0;
+    for (const std::vector<int>& values : assignments) {
+      for (int i = 0; i < isize(cutset); ++i) cutset[i]->assign(values[i]);
+      digest += static_cast<double>(rest.evaluate().log());
+    }
+  }
+  unassignAll(cutset);
+  state.counters["digest"] = digest;
+  state.counters["assignments"] = Counter(kAssignments, Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(planEvaluationOnLongClauses)->Unit(benchmark::kMillisecond);
 
 void minFill(State& state) {
   const Quiet quiet;

@@ -21,14 +21,62 @@ void EliminationPlan::shareOutMemory(std::size_t bytes) {
   std::ranges::sort(candidates);
   auto left = static_cast<double>(bytes);
   for (const auto& [assignments, index] : candidates) {
-    const auto slot_bytes =
-        static_cast<double>(sizeof(Slot) + sizeof(double) * nodes_[index].contraction->resultSize());
+    const auto slot_bytes = static_cast<double>(sizeof(std::int64_t) + sizeof(LogTable) +
+                                                sizeof(double) * nodes_[index].contraction->resultSize());
     const double slots =
         assignments <= kMostSlots && assignments * slot_bytes <= left ? assignments : kFewSlots;
     if (nodes_[index].context_too_large || slots * slot_bytes > left) continue;
-    nodes_[index].slots.resize(static_cast<std::size_t>(slots));
+    nodes_[index].slot_count = static_cast<int>(slots);
     left -= slots * slot_bytes;
   }
+}
+
+/// Numbers the nodes in the order in which `evaluateTree` enters them, so that a walk reads them, and the
+/// terms of their keys, front to back.
+void EliminationPlan::orderByVisits() {
+  std::vector<int> new_index(nodes_.size(), -1);
+  std::vector<int> order;
+  order.reserve(nodes_.size());
+  const auto number = [&](int index) {
+    new_index[index] = isize(order);
+    order.push_back(index);
+  };
+  std::vector<int> stack;
+  for (const int root : roots_) {
+    for (stack.push_back(root); !stack.empty();) {
+      const int index = stack.back();
+      stack.pop_back();
+      number(index);
+      if (const Node& node = nodes_[index]; node.contraction) {
+        stack.push_back(node.second);
+        stack.push_back(node.first);
+      }
+    }
+  }
+  for (int index = 0; index < isize(nodes_); ++index) {
+    if (new_index[index] == -1) number(index);
+  }
+  std::vector<Node> ordered;
+  ordered.reserve(nodes_.size());
+  for (const int index : order) {
+    Node& node = ordered.emplace_back(std::move(nodes_[index]));
+    if (node.contraction) {
+      node.first = new_index[node.first];
+      node.second = new_index[node.second];
+    }
+  }
+  nodes_ = std::move(ordered);
+  for (int& root : roots_) root = new_index[root];
+}
+
+void EliminationPlan::placeSlots() {
+  int count = 0;
+  for (Node& node : nodes_) {
+    node.slot_begin = count;
+    count += node.slot_count;
+  }
+  slot_keys_.assign(count, -1);
+  slot_tables_.resize(count);
 }
 
 /// The first variable of a context counts fastest.
@@ -89,12 +137,12 @@ void EliminationPlan::enter(int index) {
     waiting_.push_back({{&node.stored, static_cast<int>(keyOf(node)) * node.slice_size}, nullptr});
     return;
   }
-  Slot* slot = nullptr;
-  if (!node.slots.empty()) {
+  int slot = -1;
+  if (node.slot_count > 0) {
     const std::int64_t key = keyOf(node);
-    slot = &node.slots[key % node.slots.size()];
-    if (std::exchange(slot->key, key) == key) {
-      waiting_.push_back({{&slot->table}, nullptr});
+    slot = node.slot_begin + static_cast<int>(key % node.slot_count);
+    if (std::exchange(slot_keys_[slot], key) == key) {
+      waiting_.push_back({{&slot_tables_[slot]}, nullptr});
       return;
     }
   }
@@ -105,12 +153,12 @@ void EliminationPlan::enter(int index) {
 
 void EliminationPlan::compute(const Visit& visit) {
   std::unique_ptr<LogTable> scratch;
-  if (visit.slot == nullptr) {
+  if (visit.slot < 0) {
     if (spare_.empty()) spare_.push_back(std::make_unique<LogTable>());
     scratch = std::move(spare_.back());
     spare_.pop_back();
   }
-  LogTable& out = scratch ? *scratch : visit.slot->table;
+  LogTable& out = scratch ? *scratch : slot_tables_[visit.slot];
   const auto inputs = waiting_.end() - 2;
   nodes_[visit.node].contraction->apply(inputs[0].slice, inputs[1].slice, out);
   for (int i = 1; i >= 0; --i) {

@@ -32,16 +32,12 @@ class EliminationPlan {
  private:
   class Builder;
 
-  struct Slot {
-    std::int64_t key = -1;
-    LogTable table;
-  };
-
   /// A stored table, or the contraction of two other nodes. What each visit reads comes first, so that it
   /// shares a cache line.
   struct Node {
     const Contraction* contraction = nullptr;  ///< In `layouts_`; none for a stored table.
-    std::vector<Slot> slots;
+    int slot_begin = 0;  ///< The node's remembered results in `slot_keys_` and `slot_tables_`.
+    int slot_count = 0;
     int first = -1;  ///< The input with the larger tree, whose turn first keeps few results waiting.
     int second = -1;
     int slice_size = 0;
@@ -69,10 +65,12 @@ class EliminationPlan {
   struct Visit {
     int node;
     bool inputs_ready = false;
-    Slot* slot = nullptr;
+    int slot = -1;
   };
 
+  void orderByVisits();
   void shareOutMemory(std::size_t bytes);
+  void placeSlots();
   void numberContexts();
   /// The number of the assignment of the node's context in `values_`.
   std::int64_t keyOf(const Node& node) const {
@@ -98,6 +96,10 @@ class EliminationPlan {
   std::vector<Memo> memos_;  ///< One for each root.
   std::vector<int> values_;  ///< The cutset's values at the last call.
   std::vector<KeyTerm> key_terms_;
+  /// The remembered results, each node's together and the nodes in the order of their visits: the key
+  /// that a visit compares apart from the table, so that the keys of many nodes share a cache line.
+  std::vector<std::int64_t> slot_keys_;
+  std::vector<LogTable> slot_tables_;
   std::vector<std::vector<int>> dependents_;  ///< For each cutset variable, the roots whose context has it.
   Scope cutset_;
   LogDouble constant_;

@@ -260,8 +260,11 @@ EliminationPlan::EliminationPlan(const Scope& variables, const std::vector<Funct
       dependents_[index_of.at(variable->id())].push_back(i);
     }
   }
-  numberContexts();
+  // Memory goes to steps in the order in which they were made, whatever the order of the visits.
   shareOutMemory(memory_bytes);
+  orderByVisits();
+  placeSlots();
+  numberContexts();
 }
 
 }  // namespace skeinwalk
