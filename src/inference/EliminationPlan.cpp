@@ -99,6 +99,9 @@ void EliminationPlan::numberContexts() {
   for (const Variable* variable : cutset_) most_id = std::max(most_id, variable->id());
   std::vector<int> position_of(most_id + 1, -1);
   for (int j = 0; j < isize(cutset_); ++j) position_of[cutset_[j]->id()] = j;
+  std::size_t terms = 0;
+  for (const Node& node : nodes_) terms += node.context.size();
+  key_terms_.reserve(terms);
   for (Node& node : nodes_) {
     node.key_begin = isize(key_terms_);
     std::int64_t stride = 1;
