@@ -229,10 +229,13 @@ class EliminationPlan::Builder {
     Node& a = plan_.nodes_[first];
     Node& b = plan_.nodes_[second];
     step.tree_size = 1 + a.tree_size + b.tree_size;
-    step.context = unionOf(a.context, b.context);
-    step.context_too_large =
-        a.context_too_large || b.context_too_large || productSize({}, step.context) > 0x1p62;
-    if (step.context_too_large) step.context = Scope();
+    // A context too large to number stays so, and is not worked out.
+    step.context_too_large = a.context_too_large || b.context_too_large;
+    if (!step.context_too_large) {
+      step.context = unionOf(a.context, b.context);
+      step.context_too_large = productSize({}, step.context) > 0x1p62;
+      if (step.context_too_large) step.context = Scope();
+    }
     // An input with the same context would only ever be looked up after its parent had missed.
     for (Node* input : {&a, &b}) input->worth_remembering = input->context != step.context;
     plan_.nodes_.push_back(std::move(step));
