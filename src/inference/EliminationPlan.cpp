@@ -67,20 +67,6 @@ void EliminationPlan::orderByVisits() {
   }
   nodes_ = std::move(ordered);
   for (int& root : roots_) root = new_index[root];
-  // Copied in that order while the originals still hold their storage, the small stored tables lie in it
-  // too. A large one is read in long runs wherever it lies.
-  constexpr int kLargestCopied = 64;
-  const auto copied = [](const Node& node) {
-    return !node.contraction && node.stored.size() <= kLargestCopied;
-  };
-  std::vector<LogTable> copies;
-  for (const Node& node : nodes_) {
-    if (copied(node)) copies.emplace_back(node.stored);
-  }
-  auto copy = copies.begin();
-  for (Node& node : nodes_) {
-    if (copied(node)) node.stored = std::move(*copy++);
-  }
 }
 
 void EliminationPlan::placeSlots() {
