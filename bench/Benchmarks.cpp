@@ -143,7 +143,8 @@ void joinGraphPropagationOnLongClauses(State& state) {
 BENCHMARK(joinGraphPropagationOnLongClauses)->Arg(200)->Unit(benchmark::kMillisecond);
 
 /// What the sampler makes once before its first sample on those clauses: the solver of its tests (argument
-/// 0) and the plan of the exact sums (argument 1).
+/// 0) and the plan of the exact sums (argument 1). As in a run, the join graph has been swept and released
+/// first, which leaves the heap in pieces.
 void samplerSetupOnLongClauses(State& state) {
   const Quiet quiet;
   GM gm = wideRandomClauses(400, 200, 200, 1);
@@ -151,6 +152,9 @@ void samplerSetupOnLongClauses(State& state) {
   gm.splitWideClauses({});
   gm.convertToSATUAI10({});
   const UAI2010Parameters parameters(gm, kShortBudget, "PR");
+  JG jg(gm, parameters.i_bound, parameters.num_iterations, parameters.order, JG_LSS);
+  jg.propagate();
+  jg.releaseTables();
   for (auto _ : state) {
     if (state.range(0) == 0) {
       benchmark::DoNotOptimize(prefixSolverFor(gm).isSatisfiable());
