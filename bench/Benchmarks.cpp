@@ -121,14 +121,20 @@ void joinGraphPropagation(State& state) {
 }
 BENCHMARK(joinGraphPropagation)->ArgsProduct({{20}, {20, 80, 320}})->Unit(benchmark::kMillisecond);
 
+/// 200 random clauses of `length` literals over 400 variables, split into chains as a run splits them.
+GM splitLongClauses(int length) {
+  GM gm = wideRandomClauses(400, 200, length, 1);
+  gm.reduceDomains();
+  gm.splitWideClauses({});
+  gm.convertToSATUAI10({});
+  return gm;
+}
+
 /// Clauses as long as the model is wide: mini-buckets split each into many small nodes, and the scopes of
 /// the messages grow for several sweeps. The digest shows that the marginals stay the same.
 void joinGraphPropagationOnLongClauses(State& state) {
   const Quiet quiet;
-  GM gm = wideRandomClauses(400, 200, static_cast<int>(state.range(0)), 1);
-  gm.reduceDomains();
-  gm.splitWideClauses({});
-  gm.convertToSATUAI10({});
+  GM gm = splitLongClauses(static_cast<int>(state.range(0)));
   const UAI2010Parameters parameters(gm, kShortBudget, "PR");
   JG jg(gm, parameters.i_bound, parameters.num_iterations, parameters.order, JG_LSS);
   for (auto _ : state) jg.propagate();
@@ -147,10 +153,7 @@ BENCHMARK(joinGraphPropagationOnLongClauses)->Arg(200)->Unit(benchmark::kMillise
 /// first, which leaves the heap in pieces.
 void samplerSetupOnLongClauses(State& state) {
   const Quiet quiet;
-  GM gm = wideRandomClauses(400, 200, 200, 1);
-  gm.reduceDomains();
-  gm.splitWideClauses({});
-  gm.convertToSATUAI10({});
+  GM gm = splitLongClauses(200);
   const UAI2010Parameters parameters(gm, kShortBudget, "PR");
   JG jg(gm, parameters.i_bound, parameters.num_iterations, parameters.order, JG_LSS);
   jg.propagate();
@@ -172,10 +175,7 @@ BENCHMARK(samplerSetupOnLongClauses)->Arg(0)->Arg(1)->Unit(benchmark::kMilliseco
 void planEvaluationOnLongClauses(State& state) {
   constexpr int kAssignments = 16;
   const Quiet quiet;
-  GM gm = wideRandomClauses(400, 200, 200, 1);
-  gm.reduceDomains();
-  gm.splitWideClauses({});
-  gm.convertToSATUAI10({});
+  GM gm = splitLongClauses(200);
   const UAI2010Parameters parameters(gm, kShortBudget, "PR");
   const Scope cutset = variablesAt(gm.variables, parameters.sampled);
   std::mt19937 random(1);
