@@ -46,6 +46,7 @@ void EliminationPlan::orderByVisits() {
     for (stack.push_back(root); !stack.empty();) {
       const int index = stack.back();
       stack.pop_back();
+      if (new_index[index] != -1) continue;  // Met on an earlier path: it keeps its first place.
       number(index);
       if (const Node& node = nodes_[index]; node.contraction) {
         stack.push_back(node.second);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <compare>
 #include <cstdint>
 #include <ostream>
@@ -34,6 +35,20 @@ constexpr std::uint64_t pairKey(Lit a, Lit b) {
   const auto high = static_cast<std::uint64_t>(a.toInt() < b.toInt() ? b.toInt() : a.toInt());
   return low << 32 | high;
 }
+
+/// The pairs of literals of clauses of two, to be asked after the last is added whether they hold a pair.
+class LiteralPairs {
+ public:
+  void add(Lit a, Lit b) { keys_.push_back(pairKey(a, b)); }
+  /// Between the last `add` and the first `contains`. Sorted and searched, since a hash set of as many
+  /// keys would allocate a node for each.
+  void seal() { std::ranges::sort(keys_); }
+  bool contains(Lit a, Lit b) const { return std::ranges::binary_search(keys_, pairKey(a, b)); }
+  std::size_t size() const { return keys_.size(); }
+
+ private:
+  std::vector<std::uint64_t> keys_;
+};
 
 inline constexpr Lit lit_Undef(-1, false);
 inline constexpr Lit lit_Error(-1, true);

@@ -24,9 +24,9 @@ class ExactlyOneGraph::OpenClauses {
       starts_.push_back(isize(literals_));
     }
     for (int i = 0; i < count(); ++i) {
-      if ((*this)[i].size() == 2) pairs_.push_back(pairKey((*this)[i][0], (*this)[i][1]));
+      if ((*this)[i].size() == 2) pairs_.add((*this)[i][0], (*this)[i][1]);
     }
-    std::ranges::sort(pairs_);
+    pairs_.seal();
     return true;
   }
 
@@ -37,7 +37,7 @@ class ExactlyOneGraph::OpenClauses {
 
   std::size_t pairCount() const { return pairs_.size(); }
   /// Whether a clause says that the two are not both true.
-  bool excludes(Lit a, Lit b) const { return std::ranges::binary_search(pairs_, pairKey(~a, ~b)); }
+  bool excludes(Lit a, Lit b) const { return pairs_.contains(~a, ~b); }
 
   /// Whether its literals exclude each other two by two. Of a | b and -a | -b, which say the same, the lesser
   /// is the constraint and the other its exclusion.
@@ -54,7 +54,7 @@ class ExactlyOneGraph::OpenClauses {
  private:
   std::vector<Lit> literals_;
   std::vector<int> starts_{0};
-  std::vector<std::uint64_t> pairs_;  ///< Of the clauses of two literals.
+  LiteralPairs pairs_;  ///< Of the clauses of two literals.
 };
 
 namespace {

@@ -93,16 +93,15 @@ PrefixSolver::PrefixSolver(const std::function<void(Solver&)>& load, const Deadl
 
 void PrefixSolver::loadMerged(const Solver& loaded) {
   const ClauseArena& arena = loaded.arena;
-  // Sorted and searched: a hash set of as many keys would allocate one node for each.
-  std::vector<std::uint64_t> pairs;
+  LiteralPairs pairs;
   for (const CRef cref : loaded.clauses) {
-    if (arena[cref].size() == 2) pairs.push_back(pairKey(arena[cref][0], arena[cref][1]));
+    if (arena[cref].size() == 2) pairs.add(arena[cref][0], arena[cref][1]);
   }
-  std::ranges::sort(pairs);
+  pairs.seal();
   LiteralClasses classes(loaded.variableCount());
   for (const CRef cref : loaded.clauses) {
     const Clause& clause = arena[cref];
-    if (clause.size() == 2 && std::ranges::binary_search(pairs, pairKey(~clause[0], ~clause[1]))) {
+    if (clause.size() == 2 && pairs.contains(~clause[0], ~clause[1])) {
       classes.merge(clause[0], ~clause[1]);
     }
   }
