@@ -1,5 +1,6 @@
 #include "driver/Driver.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -123,9 +124,13 @@ void Driver::answerBySampling(GM& gm, UAI2010Parameters& parameters, std::ostrea
   JG jg(gm, parameters.i_bound, parameters.num_iterations, parameters.order, JG_LSS);
   std::cerr << "Join graph constructed\n";
   // Better beliefs give a better proposal, but only samples make an estimate: past the least sweeps that a
-  // proposal needs, the sweeps may take half of what is left for both.
+  // proposal needs, the sweeps may take half of what is left for both. The samples get whole seconds from
+  // there, so the sweeps may go on to the end of the second in which that half ends, and must not pass it:
+  // that would cost the samples a second.
   const double left = static_cast<double>(total_time - timer_.seconds());
-  const Deadline sweeps_end = Deadline::in(std::max(left / 2, kLeastSweepsShare * budget_seconds));
+  const double half_ends =
+      Deadline::processSecondsNow() - started_ + std::max(left / 2, kLeastSweepsShare * budget_seconds);
+  const Deadline sweeps_end = Deadline::atProcessSeconds(started_ + std::floor(half_ends) + 1);
   if (!jg.propagate(deadlineFor(kJoinGraphShare), sweeps_end)) giveUp("the join graph");
   deductTime();
 

@@ -17,9 +17,13 @@ bool JG::propagate(const Deadline& deadline, const Deadline& sweeps_end) {
   }
   std::cerr << "Nodes initialized\n";
   const int least_sweeps = std::min(kLeastSweeps, num_iterations);
+  // What follows the sweeps takes less than one of them.
+  constexpr double kSweepsToEnd = 2;
   int done = 0;
+  double last_sweep_seconds = 0;
   for (int sweep = 0; sweep < num_iterations && !deadline.passed(); ++sweep) {
-    if (sweep >= least_sweeps && sweeps_end.passed()) break;
+    if (sweep >= least_sweeps && sweeps_end.comesWithin(kSweepsToEnd * last_sweep_seconds)) break;
+    const double started = Deadline::processSecondsNow();
     if (sweep >= kSweepsBeforeTesting && convergence_test()) break;
     std::cerr << "Iteration " << sweep << " Done\n";
     for (JGNode* node : nodes) {
@@ -27,6 +31,7 @@ bool JG::propagate(const Deadline& deadline, const Deadline& sweeps_end) {
       node->sendMessages(isize(node->edges));
     }
     if (!deadline.passed()) done = sweep + 1;
+    last_sweep_seconds = Deadline::processSecondsNow() - started;
   }
   for (JGNode* node : nodes) node->updateVariables();
   endSweeps();

@@ -32,8 +32,9 @@ class JG {
 
   /// Starts afresh under the current assignment. In each sweep every node in turn sends on all its edges.
   /// Once `deadline` has passed, no more messages are sent; false when it passed before `kLeastSweeps`
-  /// sweeps (or all of them, if fewer) were done, and the beliefs are not fit for a proposal. After those, no
-  /// sweep starts after `sweeps_end`.
+  /// sweeps (or all of them, if fewer) were done, and the beliefs are not fit for a proposal. After those, a
+  /// sweep starts only if, at the pace of the last one, it and what follows the sweeps end before
+  /// `sweeps_end`.
   bool propagate(const Deadline& deadline = {}, const Deadline& sweeps_end = {});
   /// A sweep carries what each node learns only on towards the nodes after it. After one, beliefs can be far
   /// off: where clauses of 200 literals had been split into chains, the log10 of a sample's weight against

@@ -28,6 +28,11 @@ class Deadline {
 
   bool isSet() const { return limit_ != kNever; }
 
+  /// Whether it comes within `seconds` of CPU time from now. Reads the clock every time.
+  bool comesWithin(double seconds) const {
+    return isSet() && (passed_ || std::clock() + seconds * CLOCKS_PER_SEC >= static_cast<double>(limit_));
+  }
+
   /// Once true, true for good.
   bool passed() const {
     if (passed_ || !isSet()) return passed_;

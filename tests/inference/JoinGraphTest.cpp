@@ -99,6 +99,10 @@ TEST(JG, SweepsNoFewerThanAProposalNeedsAndRefusesToHaveFewer) {
     ASSERT_TRUE(more.propagate());
     EXPECT_NE(beliefs(more), expected);
     EXPECT_FALSE(more.propagate(Deadline::atProcessSeconds(0)));
+    // A box that no sweep comes near leaves every sweep to run.
+    JG roomy(gm, 3, JG::kLeastSweeps + 1, shuffledOrder(gm, 1), JG_LSS);
+    ASSERT_TRUE(roomy.propagate({}, Deadline::in(3600)));
+    EXPECT_EQ(beliefs(roomy), beliefs(more));
   });
 }
 
