@@ -89,7 +89,9 @@ class EliminationPlan::Builder {
     std::ranges::sort(free, eliminatedLater());
     Scope layout = free;
     layout.insert(layout.end(), held.begin(), held.end());
-    Operand operand = knownOperand(free, LogTable(tableInLayout(function, layout)));
+    LogTable table;
+    table.assign(function, LayoutWalk(function, layout));
+    Operand operand = knownOperand(free, std::move(table));
     if (!held.empty()) store(operand, std::move(held));
     return operand;
   }

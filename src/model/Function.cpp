@@ -1,6 +1,5 @@
 #include "model/Function.h"
 
-#include "model/GrayWalk.h"
 #include "support/Check.h"
 
 namespace skeinwalk {
@@ -96,14 +95,40 @@ void Function::print(std::ostream& out) const {
 
 bool allzeros(const Function& f) { return std::ranges::all_of(f.table(), &Double::isZero); }
 
+LayoutWalk::LayoutWalk(const Function& f, const Scope& layout)
+    : radixes_(domainSizes(layout)), strides_(layout.size()), size_(tableSize(layout)) {
+  int stride = 1;
+  for (const Variable* variable : f.variables()) {
+    // A table may have any number of one-valued variables; searching for each would be quadratic.
+    if (variable->domain_size() == 1) continue;
+    if (const auto index = std::ranges::find(layout, variable) - layout.begin(); index < isize(layout)) {
+      strides_[index] = stride;
+    } else {
+      ensure(variable->digit() >= 0 && variable->digit() < variable->domain_size(),
+             "digit() < domain_size()");
+      from_ += stride * variable->digit();
+    }
+    stride *= variable->domain_size();
+  }
+  constexpr int kLongestBlock = 1024;
+  offsets_ = {0};
+  while (block_variables_ < radixes_.size() &&
+         isize(offsets_) * radixes_[block_variables_] <= kLongestBlock) {
+    const int count = isize(offsets_);
+    for (int digit = 1; digit < radixes_[block_variables_]; ++digit) {
+      for (int i = 0; i < count; ++i) offsets_.push_back(offsets_[i] + digit * strides_[block_variables_]);
+    }
+    ++block_variables_;
+  }
+}
+
 std::vector<Double> tableInLayout(const Function& f, const Scope& layout) {
   ensure(f.hasTable(), "!function.table().empty()");
   if (layout == f.variables()) return f.table();
-  std::vector<Double> table(tableSize(layout));
-  TableWalk walk(layout, {&layout, &f.variables()});
-  do {
-    table[walk.address(0)] = f.table()[walk.address(1)];
-  } while (walk.step());
+  const LayoutWalk walk(f, layout);
+  std::vector<Double> table;
+  table.reserve(walk.size());
+  walk.forEach([&](int from) { table.push_back(f.table()[from]); });
   return table;
 }
 

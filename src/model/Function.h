@@ -121,6 +121,42 @@ bool allzeros(const Function& f);
 /// Divides every entry by the sum of all, without the floor. An all-zero table stays as it is.
 void normalize_table(std::vector<Double>& table);
 
+/// The addresses in the table of `f` of the entries of a table over `layout`, in the layout's order. A
+/// variable of `f` that the layout does not list stays at its digit, and one that only the layout lists
+/// leaves the entry as it is.
+class LayoutWalk {
+ public:
+  LayoutWalk(const Function& f, const Scope& layout);
+
+  int size() const { return size_; }
+  /// Calls `visit` with each address in turn.
+  template <class Visit>
+  void forEach(Visit&& visit) const {
+    // The fastest variables make blocks of set offsets; the others move from block to block.
+    std::vector<int> digits(strides_.size());
+    int from = from_;
+    for (int block = 0; block < size_; block += isize(offsets_)) {
+      for (const int offset : offsets_) visit(from + offset);
+      for (std::size_t k = block_variables_; k < digits.size(); ++k) {
+        if (++digits[k] < radixes_[k]) {
+          from += strides_[k];
+          break;
+        }
+        from -= strides_[k] * (digits[k] - 1);
+        digits[k] = 0;
+      }
+    }
+  }
+
+ private:
+  std::vector<int> radixes_;
+  std::vector<int> strides_;
+  int from_ = 0;
+  int size_ = 1;
+  std::size_t block_variables_ = 0;  ///< How many of the fastest variables make a block.
+  std::vector<int> offsets_;         ///< Within a block.
+};
+
 /// The table of `f` with its variables in the order of `layout`. Those not listed stay at their digits.
 std::vector<Double> tableInLayout(const Function& f, const Scope& layout);
 

@@ -47,7 +47,11 @@ std::vector<Operand> asTwoOperands(const std::vector<const LogFunction*>& functi
 LogFunction::LogFunction(const Function& f) {
   variables_ = unassignedPart(f.variables());
   if (f.hasTable()) {
-    log_table = variables_ == f.variables() ? LogTable(f.table()) : LogTable(tableInLayout(f, variables_));
+    if (variables_ == f.variables()) {
+      log_table = LogTable(f.table());
+    } else {
+      log_table.assign(f, LayoutWalk(f, variables_));
+    }
   } else if (f.variables().empty()) {
     log_table = LogTable::one();
   }

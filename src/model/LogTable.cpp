@@ -5,6 +5,7 @@
 #include <numeric>
 #include <span>
 
+#include "model/Function.h"
 #include "support/Containers.h"
 
 namespace skeinwalk {
@@ -93,10 +94,35 @@ void LogTable::assign(const std::vector<Double>& entries) {
     *this = LogTable(std::vector<LogDouble>(entries.begin(), entries.end()));
     return;
   }
+  settlePlain();
+}
+
+void LogTable::assign(const Function& f, const LayoutWalk& walk) {
+  resize(walk.size());
+  bool scaled = true;
+  double* out = entries_.data();
+  walk.forEach([&](int from) {
+    const Double& entry = f.table()[from];
+    *out = static_cast<double>(entry.value);
+    if (!(*out > kSmallest && *out < kLargest)) scaled = scaled && fitsScaled(entry);
+    ++out;
+  });
+  if (!scaled) {
+    std::vector<LogDouble> entries;
+    entries.reserve(walk.size());
+    walk.forEach([&](int from) { entries.emplace_back(f.table()[from]); });
+    *this = LogTable(entries);
+    return;
+  }
+  settlePlain();
+}
+
+void LogTable::settlePlain() {
   logarithmic_ = false;
   log_scale_ = 0;
   low_ = high_ = 1;
-  if (const Extremes extremes = extremesOf({entries_.data(), entries.size()}, 0); extremes.found()) {
+  if (const Extremes extremes = extremesOf({entries_.data(), static_cast<std::size_t>(size_)}, 0);
+      extremes.found()) {
     low_ = extremes.low;
     high_ = extremes.high;
   }

@@ -7,6 +7,9 @@
 
 namespace skeinwalk {
 
+class Function;
+class LayoutWalk;
+
 /// A table of `LogDouble`s in a form that is fast to multiply and sum.
 ///
 /// Nearly always the table is *scaled*: plain doubles that share one logarithmic scale, so that a product
@@ -24,6 +27,8 @@ class LogTable {
 
   /// Becomes `LogTable(entries)`, in the storage it has when that is large enough.
   void assign(const std::vector<Double>& entries);
+  /// Becomes `LogTable(tableInLayout(f, layout))` for the layout that `walk` was made for, without the copy.
+  void assign(const Function& f, const LayoutWalk& walk);
 
   int size() const { return size_; }
   bool empty() const { return size_ == 0; }
@@ -42,6 +47,8 @@ class LogTable {
   /// The logarithms of the stored doubles `first .. first + count - 1`, in either form.
   std::vector<double> logarithms(int first, int count) const;
 
+  /// Of doubles that were written as they are and all lie within the bounds or are zero.
+  void settlePlain();
   /// Restores the bounds on the stored doubles after they have been written.
   void settle();
   void settleScaled();

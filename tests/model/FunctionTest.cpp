@@ -1,3 +1,4 @@
+#include <numeric>
 #include <sstream>
 
 #include "model/GrayCode.h"
@@ -88,6 +89,48 @@ TEST(LogFunction, AgreesWithEnumerationAtAnyRange) {
       expectTable(plain, kept, sums, std::isinf(total) ? 0 : total);
     }
   });
+}
+
+/// Against the addresses that the variables' digits give, with a variable held at its value, the layout in
+/// reverse, and a variable that only the layout lists; the log form, at any range, as from the plain copy.
+void expectInLayout(const Function& function, const GM& gm) {
+  Scope layout = unassignedPart(function.variables());
+  std::ranges::reverse(layout);
+  const auto outside = std::ranges::find_if(gm.variables, [&](const Variable* variable) {
+    return !variable->isAssigned() && !contains(function.variables(), variable);
+  });
+  if (outside != gm.variables.end()) layout.insert(layout.begin() + isize(layout) / 2, *outside);
+
+  const std::vector<Double> table = tableInLayout(function, layout);
+  ASSERT_EQ(isize(table), tableSize(layout));
+  LogTable logs;
+  logs.assign(function, LayoutWalk(function, layout));
+  const LogTable copied(table);
+  ASSERT_EQ(logs.size(), isize(table));
+  for (int address = 0; address < isize(table); ++address) {
+    Variable::setAddress(layout, address);
+    ASSERT_EQ(table[address].value, function.table()[Variable::getAddress(function.variables())].value);
+    ASSERT_EQ(logs[address].log(), copied[address].log());
+  }
+}
+
+TEST(Function, TablesInAnotherLayoutAgreeWithTheDigitsAddresses) {
+  forEachModel(kAllShapes, 8, [](GM& gm) {
+    gm.variables[0]->assign(gm.variables[0]->domain_size() - 1);
+    for (const Function* function : gm.functions) {
+      if (function->hasTable()) expectInLayout(*function, gm);
+    }
+  });
+  // Large enough to span many blocks of the walk.
+  GM gm;
+  std::vector<int> ids;
+  for (int i = 0; i < 12; ++i) ids.push_back(gm.addVariable(2 + i % 2)->id());
+  ids.pop_back();
+  std::vector<long double> entries(2 * 3 * 2 * 3 * 2 * 3 * 2 * 3 * 2 * 3 * 2);
+  std::iota(entries.begin(), entries.end(), 1.0L);
+  const Function* function = addTable(gm, ids, entries);
+  gm.variables[5]->assign(1);
+  expectInLayout(*function, gm);
 }
 
 class SmallTables : public testing::Test {
