@@ -28,15 +28,19 @@ struct Double {
   /// Zero unless `number` is positive.
   static constexpr Double orZero(long double number) { return number > 0 ? Double(number) : Double(); }
 
-  /// Read from the bits, as a scan of a table need not load each entry into the floating-point unit: +0 is
-  /// the one value whose sign, exponent and significand are all zero.
+  /// Read from the bits where long double is the x87 format, as a scan of a table need not load each entry
+  /// into the floating-point unit: +0 is the one value whose sign, exponent and significand are all zero.
   bool isZero() const {
-    std::uint64_t significand = 0;
-    std::uint16_t sign_and_exponent = 0;
-    std::memcpy(&significand, &value, sizeof significand);
-    std::memcpy(&sign_and_exponent, reinterpret_cast<const char*>(&value) + sizeof significand,
-                sizeof sign_and_exponent);
-    return (significand | sign_and_exponent) == 0;
+    if constexpr (std::numeric_limits<long double>::digits == 64) {
+      std::uint64_t significand = 0;
+      std::uint16_t sign_and_exponent = 0;
+      std::memcpy(&significand, &value, sizeof significand);
+      std::memcpy(&sign_and_exponent, reinterpret_cast<const char*>(&value) + sizeof significand,
+                  sizeof sign_and_exponent);
+      return (significand | sign_and_exponent) == 0;
+    } else {
+      return value == 0 && !std::signbit(value);
+    }
   }
 
   Double operator+(const Double& other) const {
@@ -77,8 +81,6 @@ struct Double {
 };
 
 static_assert(std::numeric_limits<long double>::is_iec559, "a non-zero of value 0 is held as -0");
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "the x87 layout: 64 bits of significand, then 16");
 static_assert(sizeof(Double) == sizeof(long double) && sizeof(Double) == 16,
               "a table entry is one long double");
 
