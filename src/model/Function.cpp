@@ -1,5 +1,6 @@
 #include "model/Function.h"
 
+#include "model/GrayWalk.h"
 #include "support/Check.h"
 
 namespace skeinwalk {
@@ -96,20 +97,8 @@ void Function::print(std::ostream& out) const {
 bool allzeros(const Function& f) { return std::ranges::all_of(f.table(), &Double::isZero); }
 
 LayoutWalk::LayoutWalk(const Function& f, const Scope& layout)
-    : radixes_(domainSizes(layout)), strides_(layout.size()), size_(tableSize(layout)) {
-  int stride = 1;
-  for (const Variable* variable : f.variables()) {
-    // A table may have any number of one-valued variables; searching for each would be quadratic.
-    if (variable->domain_size() == 1) continue;
-    if (const auto index = std::ranges::find(layout, variable) - layout.begin(); index < isize(layout)) {
-      strides_[index] = stride;
-    } else {
-      ensure(variable->digit() >= 0 && variable->digit() < variable->domain_size(),
-             "digit() < domain_size()");
-      from_ += stride * variable->digit();
-    }
-    stride *= variable->domain_size();
-  }
+    : radixes_(domainSizes(layout)), size_(tableSize(layout)) {
+  strides_ = stridesWithin(layout, f.variables(), from_);
   constexpr int kLongestBlock = 1024;
   offsets_ = {0};
   while (block_variables_ < radixes_.size() &&

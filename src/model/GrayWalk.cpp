@@ -31,22 +31,31 @@ bool GrayWalk::step() {
   return true;
 }
 
+std::vector<int> stridesWithin(const Scope& walked, const Scope& table, int& base) {
+  std::vector<int> strides(walked.size());
+  base = 0;
+  int stride = 1;
+  for (const Variable* variable : table) {
+    // A table may have any number of one-valued variables; searching for each would be quadratic.
+    if (variable->domain_size() == 1) continue;
+    if (const auto index = std::ranges::find(walked, variable) - walked.begin(); index < isize(walked)) {
+      strides[index] = stride;
+    } else {
+      ensure(variable->digit() >= 0 && variable->digit() < variable->domain_size(),
+             "digit() < domain_size()");
+      base += stride * variable->digit();
+    }
+    stride *= variable->domain_size();
+  }
+  return strides;
+}
+
 TableWalk::TableWalk(const Scope& walked, const std::vector<const Scope*>& tables)
     : walk_(walked), addresses_(tables.size()), strides_(walked.size() * tables.size()) {
   for (int table = 0; table < isize(tables); ++table) {
-    int stride = 1;
-    for (const Variable* variable : *tables[table]) {
-      // A table may have any number of one-valued variables; searching for each would be quadratic.
-      if (variable->domain_size() == 1) continue;
-      const auto index = std::ranges::find(walked, variable) - walked.begin();
-      if (index < isize(walked)) {
-        strides_[index * tables.size() + table] = stride;
-      } else {
-        ensure(variable->digit() >= 0 && variable->digit() < variable->domain_size(),
-               "digit() < domain_size()");
-        addresses_[table] += stride * variable->digit();
-      }
-      stride *= variable->domain_size();
+    const std::vector<int> strides = stridesWithin(walked, *tables[table], addresses_[table]);
+    for (int index = 0; index < isize(walked); ++index) {
+      strides_[index * tables.size() + table] = strides[index];
     }
   }
 }

@@ -38,6 +38,11 @@ class GrayWalk {
   int change_ = 0;
 };
 
+/// How the address in a table over `table` moves with the variables of `walked`: one stride for each walked
+/// variable, 0 for one that the table lacks. `base` becomes the address with every walked variable at 0 and
+/// the table's other variables at their digits.
+std::vector<int> stridesWithin(const Scope& walked, const Scope& table, int& base);
+
 /// A `GrayWalk` that keeps the current address in each of several tables. A table's variable that is not
 /// walked stays at its digit.
 class TableWalk {

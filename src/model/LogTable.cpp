@@ -62,6 +62,14 @@ bool fitsScaled(const Double& entry) {
   return entry.isZero() || (entry.value >= kSmallest && entry.value <= kLargest);
 }
 
+/// Stores the entry as a plain double; false when it does not fit a scaled table. Rounding keeps the order
+/// and the bounds are doubles, so a double strictly within them comes from an entry within them. Only the
+/// others need the look at the long double.
+bool storedPlain(const Double& entry, double& slot) {
+  slot = static_cast<double>(entry.value);
+  return (slot > kSmallest && slot < kLargest) || fitsScaled(entry);
+}
+
 }  // namespace
 
 LogTable::LogTable(const std::vector<Double>& entries) { assign(entries); }
@@ -84,12 +92,7 @@ const LogTable& LogTable::one() {
 void LogTable::assign(const std::vector<Double>& entries) {
   resize(isize(entries));
   bool scaled = true;
-  for (int i = 0; i < size_; ++i) {
-    entries_[i] = static_cast<double>(entries[i].value);
-    // Rounding keeps the order and the bounds are doubles, so a double strictly within them comes from an
-    // entry within them. Only the others need the look at the long double.
-    if (!(entries_[i] > kSmallest && entries_[i] < kLargest)) scaled = scaled && fitsScaled(entries[i]);
-  }
+  for (int i = 0; i < size_; ++i) scaled = storedPlain(entries[i], entries_[i]) && scaled;
   if (!scaled) {
     *this = LogTable(std::vector<LogDouble>(entries.begin(), entries.end()));
     return;
@@ -101,12 +104,7 @@ void LogTable::assign(const Function& f, const LayoutWalk& walk) {
   resize(walk.size());
   bool scaled = true;
   double* out = entries_.data();
-  walk.forEach([&](int from) {
-    const Double& entry = f.table()[from];
-    *out = static_cast<double>(entry.value);
-    if (!(*out > kSmallest && *out < kLargest)) scaled = scaled && fitsScaled(entry);
-    ++out;
-  });
+  walk.forEach([&](int from) { scaled = storedPlain(f.table()[from], *out++) && scaled; });
   if (!scaled) {
     std::vector<LogDouble> entries;
     entries.reserve(walk.size());
