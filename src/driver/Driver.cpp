@@ -121,7 +121,9 @@ void Driver::answerExactly(GM& gm, const UAI2010Parameters& parameters, std::ost
 
 void Driver::answerBySampling(GM& gm, UAI2010Parameters& parameters, std::ostream& out) {
   constexpr int kPlainProposal = 0;
-  JG jg(gm, parameters.i_bound, parameters.num_iterations, parameters.order, JG_LSS);
+  GM for_beliefs;
+  gm.viewWithout(gm.rarely_falsified_links, for_beliefs);
+  JG jg(for_beliefs, parameters.i_bound, parameters.num_iterations, parameters.order, JG_LSS);
   std::cerr << "Join graph constructed\n";
   // Better beliefs give a better proposal, but only samples make an estimate: past the least sweeps that a
   // proposal needs, the sweeps may take half of what is left for both. The samples get whole seconds from

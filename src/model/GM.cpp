@@ -1,5 +1,7 @@
 #include "model/GM.h"
 
+#include <unordered_set>
+
 #include "support/Check.h"
 
 namespace skeinwalk {
@@ -45,11 +47,20 @@ void GM::absorbAssignedValues() {
   removeFunctions(isConstant);
 }
 
+void GM::shareWith(GM& view, const std::function<bool(const Function*)>& wanted) const {
+  view.variables = variables;
+  std::ranges::copy_if(functions, std::back_inserter(view.functions), wanted);
+  view.owned_variables_.insert(view.owned_variables_.end(), owned_variables_.begin(), owned_variables_.end());
+  view.owned_functions_.insert(view.owned_functions_.end(), owned_functions_.begin(), owned_functions_.end());
+}
+
 void GM::convertToCN(GM& cn) const {
-  cn.variables = variables;
-  std::ranges::copy_if(functions, std::back_inserter(cn.functions), &Function::hasZero);
-  cn.owned_variables_.insert(cn.owned_variables_.end(), owned_variables_.begin(), owned_variables_.end());
-  cn.owned_functions_.insert(cn.owned_functions_.end(), owned_functions_.begin(), owned_functions_.end());
+  shareWith(cn, [](const Function* f) { return f->hasZero(); });
+}
+
+void GM::viewWithout(const std::vector<const Function*>& left_out, GM& view) const {
+  const std::unordered_set<const Function*> unwanted(left_out.begin(), left_out.end());
+  shareWith(view, [&](const Function* f) { return !unwanted.contains(f); });
 }
 
 void GM::addToWCSP(const Double& value) {

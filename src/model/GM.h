@@ -51,6 +51,9 @@ class GM {
   Scope clause_variables;                 ///< What `clauses` number; when empty, `variables`.
   int max_clause_arity = 15;              ///< Longer clauses get no table.
   bool missing_tables = false;
+  /// The functions that `splitWideClauses` made of those wide clauses which the unary functions alone would
+  /// almost never falsify. Every sum needs them; the beliefs of a join graph are better without them.
+  std::vector<const Function*> rarely_falsified_links;
   double falsified_value = 0;  ///< The falsifying entry of the clause functions that `reduceSAT` builds.
 
   SATInstance sat_instance;  ///< The encoding of the zeros: one SAT variable per variable and value.
@@ -94,6 +97,8 @@ class GM {
   void absorbAssignedValues();
   /// Makes `cn` a view with the same variables and those functions that hold a zero.
   void convertToCN(GM& cn) const;
+  /// Makes `view` a view with the same variables and the functions that `left_out` does not list.
+  void viewWithout(const std::vector<const Function*>& left_out, GM& view) const;
   /// Remembers up to ten distinct table values.
   void addToWCSP(const Double& value);
 
@@ -190,7 +195,9 @@ class GM {
   /// decided when `deadline` passes stays.
   void reduceDomains(const Deadline& deadline = {});
   /// Turns every open wide clause into a chain of short ones over fresh variables. The sum is unchanged.
-  /// False when `deadline` passed first: the model is then of no further use.
+  /// The chains of the clauses that together have a chance of at most 1% to be falsified, by the unary
+  /// functions alone, are listed in `rarely_falsified_links`. False when `deadline` passed first: the model
+  /// is then of no further use.
   bool splitWideClauses(const Deadline& deadline = {});
 
   // ---- driver: reductions
@@ -209,6 +216,9 @@ class GM {
   void deleteEmptyFunctions();
 
  private:
+  /// Makes `view` share the variables, and what this model owns, with those functions that `wanted` takes.
+  void shareWith(GM& view, const std::function<bool(const Function*)>& wanted) const;
+
   std::vector<std::shared_ptr<Variable>> owned_variables_;
   std::vector<std::shared_ptr<Function>> owned_functions_;
 };

@@ -99,6 +99,41 @@ TEST(WideClauses, SplittingKeepsTheCountWhateverIsFixed) {
   }
 }
 
+/// Clauses of 16 variables of their own, whose priors falsify each alone with the chance 0.7^16 = 0.0033,
+/// and one at the end that its priors falsify with the chance 0.99^16 = 0.85.
+TEST(WideClauses, ListsTheChainsOfTheClausesThatThePriorsAlmostNeverFalsify) {
+  constexpr int kLength = 16;
+  // Up to 1% in all: three of the unlikely clauses, the first ones when they are alike.
+  const std::pair<int, int> likely_and_listed[] = {{1, 1}, {3, 3}, {4, 3}};
+  for (const auto& [unlikely, listed] : likely_and_listed) {
+    Formula formula{(unlikely + 1) * kLength, {}};
+    for (int k = 0; k <= unlikely; ++k) {
+      std::vector<int>& clause = formula.clauses.emplace_back();
+      for (int var = k * kLength + 1; var <= (k + 1) * kLength; ++var) clause.push_back(var);
+    }
+    GM gm = modelOf(formula);
+    for (int var = 0; var < formula.variables; ++var) {
+      const long double prior = var < unlikely * kLength ? 0.3 : 0.01;
+      addTable(gm, {var}, {1 - prior, prior});
+    }
+    gm.splitWideClauses();
+
+    std::set<int> clauses_listed;
+    for (const Function* link : gm.rarely_falsified_links) {
+      for (const Variable* x : link->variables()) {
+        if (x->id() < formula.variables) clauses_listed.insert(x->id() / kLength);
+      }
+    }
+    const std::vector<int> first = indicesBelow(listed);
+    EXPECT_EQ(clauses_listed, std::set<int>(first.begin(), first.end())) << unlikely;
+    // A chain of n literals defines n - 2 disjunctions by three clauses each, and closes with one.
+    EXPECT_EQ(isize(gm.rarely_falsified_links), listed * (3 * (kLength - 2) + 1));
+    GM view;
+    gm.viewWithout(gm.rarely_falsified_links, view);
+    EXPECT_EQ(isize(view.functions), isize(gm.functions) - isize(gm.rarely_falsified_links));
+  }
+}
+
 TEST(Reductions, EachKeepsTheProbabilityAndShrinksTheModel) {
   int eliminated = 0;
   int values_removed = 0;
