@@ -32,6 +32,7 @@ void Solver::removeClause(CRef cref) {
     if (reasonOf(clause[i].var()) == cref) var_data[clause[i].var()].reason = kNoClause;
   }
   (clause.learnt() ? learnt_literals : clauses_literals) -= clause.size();
+  if (clause.learnt() && clause.size() > 2) --deletable_learnts;
   arena.remove(cref);
   watchers_removed = true;
 }
@@ -79,17 +80,23 @@ void Solver::collectGarbage() {
 void Solver::reduceDB() {
   const int count = learnt_clauses.size();
   if (count == 0) return;
+  ++reduction_count;
   const double negligible = clause_increment / count;
   // The least useful first. Two-literal clauses, which are always kept, gather at the end.
   const auto reduceDB_lt = [&](CRef x, CRef y) {
     return arena[x].size() > 2 && (arena[y].size() == 2 || arena[x].activity() < arena[y].activity());
   };
   sort(learnt_clauses.data(), count, reduceDB_lt);
+  const int deletable_before = deletable_learnts;
   for (int i = 0; i < count; ++i) {
     const CRef cref = learnt_clauses[i];
     const Clause& clause = arena[cref];
     const bool expendable = i < count / 2 || clause.activity() < negligible;
     if (expendable && clause.size() > 2 && !isLocked(cref)) removeClause(cref);
+  }
+  if (deletable_learnts == deletable_before) {
+    futile_reduction_at = conflict_count;
+    return;
   }
   learnt_clauses.removeIf([&](CRef cref) { return arena[cref].removed(); });
   dropRemovedWatchers();

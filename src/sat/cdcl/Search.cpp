@@ -61,7 +61,7 @@ lbool Solver::searchWith(int nof_conflicts, int nof_learnts, const DecisionSourc
       return l_Undef;
     }
     if (decisionLevel() == 0 && !simplify()) return l_False;
-    if (nof_learnts >= 0 && learnt_clauses.size() - trail.size() >= nof_learnts) reduceDB();
+    if (reduceDBPays(nof_learnts)) reduceDB();
     status = decideNext(decide);
   }
   return status;

@@ -55,6 +55,7 @@ bool Solver::addClause(vec<Lit>& ps) {
 CRef Solver::addToDatabase(const vec<Lit>& lits, bool learnt) {
   const CRef cref = arena.allocate(lits, learnt);
   (learnt ? learnt_clauses : clauses).push(cref);
+  if (learnt && lits.size() > 2) ++deletable_learnts;
   attachClause(cref);
   return cref;
 }

@@ -113,6 +113,7 @@ class Solver {
   std::uint64_t random_decision_count = 0;
   std::uint64_t propagation_count = 0;
   std::uint64_t conflict_count = 0;
+  std::uint64_t reduction_count = 0;  ///< Reductions of the learnt clauses.
   std::uint64_t clauses_literals = 0;
   std::uint64_t learnt_literals = 0;
   std::uint64_t learnt_literals_before = 0;  ///< Before and after minimisation, over all conflicts.
@@ -173,6 +174,12 @@ class Solver {
   bool isLocked(CRef cref) const;
   void removeClause(CRef cref);
   void removeSatisfied(vec<CRef>& list);
+  /// Whether `reduceDB` would delete anything: it never deletes a two-literal clause, so only the longer ones
+  /// count against the limit, and after it has deleted nothing it waits for a conflict to unlock some.
+  bool reduceDBPays(int nof_learnts) const {
+    return nof_learnts >= 0 && deletable_learnts - trail.size() >= nof_learnts && deletable_learnts > 0 &&
+           conflict_count != futile_reduction_at;
+  }
   void reduceDB();
   void dropRemovedWatchers();
   void collectGarbage();
@@ -200,6 +207,9 @@ class Solver {
   ClauseArena arena;
   vec<CRef> clauses;
   vec<CRef> learnt_clauses;
+  int deletable_learnts = 0;  ///< Learnt clauses of more than two literals.
+  /// `conflict_count` when `reduceDB` last deleted nothing, or none.
+  std::uint64_t futile_reduction_at = ~std::uint64_t{0};
   /// Per literal: the clauses to visit when it becomes true.
   vec<WatchLists> watches;
   bool watchers_removed = false;  ///< Whether some watch lists still name removed clauses.

@@ -130,6 +130,31 @@ TEST(Solver, ARestartBudgetMayLeaveAHardQuestionOpen) {
   EXPECT_FALSE(solver.isOk());
 }
 
+TEST(Solver, ReducesTheLearntClausesOnlyWhereItCanDeleteSome) {
+  // Pairs that may not both be true, through a third variable: each conflict learns the two-literal clause
+  // -a | -b, which a reduction never deletes.
+  Formula pairs{90, {}};
+  for (int first = 1; first <= 90; first += 3) {
+    pairs.clauses.push_back({-first, -(first + 1), first + 2});
+    pairs.clauses.push_back({-first, -(first + 1), -(first + 2)});
+  }
+  Solver solver;
+  pairs.loadInto(solver);
+  solver.sign_mode = Solver::kPositive;
+  solver.learnt_limit_factor = 0;
+  for (int question = 0; question < 3; ++question) ASSERT_TRUE(solver.solve());
+  EXPECT_GT(solver.learnt_literals, 0);
+  EXPECT_EQ(solver.reduction_count, 0);
+
+  // Longer learnt clauses beyond the limit are reduced, though not at every decision.
+  Solver pigeons;
+  pigeonFormula(7).loadInto(pigeons);
+  pigeons.learnt_limit_factor = 0.02;
+  EXPECT_FALSE(pigeons.solve());
+  EXPECT_GT(pigeons.reduction_count, 0);
+  EXPECT_LE(pigeons.reduction_count, 2 * pigeons.conflict_count);
+}
+
 /// The solver's sort written out plainly, step by step: partition around a copy of the middle element above
 /// 15 elements, a selection sort in which the first of equal smallest ones wins below.
 template <class T, class Less>
