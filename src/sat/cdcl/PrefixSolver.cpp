@@ -154,9 +154,12 @@ void PrefixSolver::chooseFirstSigns() {
 }
 
 void PrefixSolver::pushInner(Lit literal) {
-  for (KnownModel& model : known_) {
-    if (model.agreed == prefix().size() && model.has(literal)) ++model.agreed;
-  }
+  // The known models that lack the literal fall behind here, until the prefix is this short again.
+  std::erase_if(in_step_, [&](int slot) {
+    if (known_[slot].has(literal)) return false;
+    behind_.push_back({slot, prefix().size()});
+    return true;
+  });
   // After both values of a variable have been tested, the one that is taken may be the earlier one.
   if (can_revert_ && !witnessHas(literal) && contains(changes_, ~literal)) {
     for (const Lit change : changes_) giveWitness(~change);
@@ -167,16 +170,24 @@ void PrefixSolver::pushInner(Lit literal) {
 }
 
 void PrefixSolver::rememberWitness() {
-  if (isize(known_) < kKnownModels) known_.emplace_back();
-  KnownModel& model = known_[next_known_];
+  const int slot = next_known_;
   next_known_ = (next_known_ + 1) % kKnownModels;
-  model.negative = witness_negative_;
-  model.agreed = agreed_;
+  if (isize(known_) < kKnownModels) {
+    known_.emplace_back();
+  } else if (!std::erase(in_step_, slot)) {
+    std::erase_if(behind_, [&](const Behind& behind) { return behind.slot == slot; });
+  }
+  known_[slot].negative = witness_negative_;
+  if (agreed_ == prefix().size()) {
+    in_step_.push_back(slot);
+  } else {
+    const auto after = std::ranges::upper_bound(behind_, agreed_, {}, &Behind::agreed);
+    behind_.insert(after, {slot, agreed_});
+  }
 }
 
 bool PrefixSolver::someKnownModelHas(Lit literal) const {
-  return std::ranges::any_of(
-      known_, [&](const KnownModel& model) { return model.agreed == prefix().size() && model.has(literal); });
+  return std::ranges::any_of(in_step_, [&](int slot) { return known_[slot].has(literal); });
 }
 
 /// Where the witness and another model differ, the variables fall into parts that no clause joins: a clause
@@ -283,7 +294,10 @@ void PrefixSolver::shrinkTo(int length) {
   solver_.cancelUntil(length);
   addRefutations();
   agreed_ = std::min(agreed_, length);
-  for (KnownModel& model : known_) model.agreed = std::min(model.agreed, length);
+  while (!behind_.empty() && behind_.back().agreed >= length) {
+    in_step_.push_back(behind_.back().slot);
+    behind_.pop_back();
+  }
 }
 
 lbool PrefixSolver::test(Lit literal, int max_restarts) {

@@ -54,10 +54,9 @@ class PrefixSolver {
   std::vector<bool> possiblyTrue();
 
  private:
-  /// A model found before, with how many leading literals of the prefix it has.
+  /// A model found before.
   struct KnownModel {
     std::vector<std::uint64_t> negative;  ///< One bit per variable: false in the model.
-    int agreed = 0;
     bool has(Lit literal) const {
       return (negative[literal.var() >> 6] >> (literal.var() & 63) & 1) == literal.sign();
     }
@@ -148,6 +147,15 @@ class PrefixSolver {
   /// The latest witnesses. A literal that one of them has along with the whole prefix needs no search either.
   std::vector<KnownModel> known_;
   int next_known_ = 0;  ///< The slot of `known_` to fill next.
+  /// A known model that has only the first `agreed` literals of the prefix.
+  struct Behind {
+    int slot;
+    int agreed;
+  };
+  // Each slot of `known_` is in one of these two. A push looks only at the models that have the whole
+  // prefix, which are few once it is long.
+  std::vector<int> in_step_;    ///< The slots of the known models that have the whole prefix.
+  std::vector<Behind> behind_;  ///< The others, by `agreed`, the most last.
   /// Per variable, the literal that the witness must have for the test at hand, or `lit_Undef`.
   std::vector<Lit> wanted_;
   std::vector<std::uint32_t> met_;  ///< Per variable, the latest search of `partAround` that met it.
