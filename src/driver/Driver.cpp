@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "inference/JG.h"
 #include "inference/VEC.h"
@@ -24,10 +25,30 @@ constexpr double kJoinGraphShare = 0.8;
 /// Of the whole budget, what the sweeps of the join graph may always take.
 constexpr double kLeastSweepsShare = 0.1;
 
+/// How far domain reduction may go on past its share on a small model, while it still decides values: while
+/// each test takes less than a stall's share of the budget past the share. What follows it there takes
+/// little, and a model that the reduction narrows to the exact route is worth more than the seconds of
+/// sampling that it costs. The later shares end as much later.
+constexpr double kDomainReductionLongestShare = 0.7;
+constexpr double kDomainReductionStall = 0.1;
+/// A small model in that sense has at most this many values in all, as many as its encoding has variables.
+constexpr long kSmallModelValues = 10000;
+
+long valueCount(const GM& gm) {
+  long values = 0;
+  for (const Variable* variable : gm.variables) values += variable->domain_size();
+  return values;
+}
+
 }  // namespace
 
-void Driver::prepareZeros(GM& gm) const {
-  gm.reduceDomains(deadlineFor(kDomainReductionShare));
+void Driver::prepareZeros(GM& gm) {
+  std::optional<DeadlineExtension> extension;
+  if (valueCount(gm) <= kSmallModelValues) {
+    extension = {deadlineFor(kDomainReductionLongestShare), kDomainReductionStall * budget_seconds};
+  }
+  gm.reduceDomains(deadlineFor(kDomainReductionShare), extension);
+  overrun_ = std::max(0.0, Deadline::processSecondsNow() - shareEnd(kDomainReductionShare));
   if (gm.mult_factor.isZero()) return;
   const Deadline deadline = deadlineFor(kPreparationShare);
   if (!gm.splitWideClauses(deadline) || !gm.convertToSATUAI10(deadline)) {
@@ -173,10 +194,15 @@ void Driver::answered() {
   std::_Exit(0);
 }
 
-Deadline Driver::deadlineFor(double share) const {
+double Driver::shareEnd(double share) const {
   // Writing the answer and ending the process take a little too.
   const double margin = std::min(0.5, 0.1 + 0.05 * static_cast<double>(budget_seconds));
-  return Deadline::atProcessSeconds(started_ + share * (static_cast<double>(budget_seconds) - margin));
+  return started_ + share * (static_cast<double>(budget_seconds) - margin);
+}
+
+Deadline Driver::deadlineFor(double share) const {
+  const double moved = share > kDomainReductionShare ? shareEnd(share) + overrun_ : shareEnd(share);
+  return Deadline::atProcessSeconds(std::min(moved, shareEnd(1)));
 }
 
 void Driver::giveUp(const std::string& step) const {

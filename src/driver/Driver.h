@@ -57,6 +57,8 @@ class Driver {
   /// When a step must be done: the time of the process up to the end of its share of the budget. Ordinary
   /// runs never meet these; they keep a step that cannot finish from taking the time of those after it.
   Deadline deadlineFor(double share) const;
+  /// The moment at which a share of the budget ends, before any move.
+  double shareEnd(double share) const;
   /// Ends the run with `kOutOfTime`, and a line that names the step in which the time ran out.
   [[noreturn]] void giveUp(const std::string& step) const;
 
@@ -65,7 +67,7 @@ class Driver {
   void deductTime() { total_time -= timer_.seconds(); }
   void applyEvidence(GM& gm) const;
   /// Removes the impossible values, splits the wide clauses and encodes the zeros.
-  void prepareZeros(GM& gm) const;
+  void prepareZeros(GM& gm);
   bool takesExactRoute(const GM& gm, const UAI2010Parameters& parameters) const;
   void answerExactly(GM& gm, const UAI2010Parameters& parameters, std::ostream& out);
   void answerBySampling(GM& gm, UAI2010Parameters& parameters, std::ostream& out);
@@ -76,6 +78,8 @@ class Driver {
   OutputFile* answer_file_ = nullptr;  ///< While `run` writes it.
   Timer timer_;
   double started_ = Deadline::processSecondsNow();  ///< Where the budget of a run begins.
+  /// How long domain reduction ran past its share; the shares after it end as much later.
+  double overrun_ = 0;
 };
 
 /// Writes the usage text and ends the process with status 1.

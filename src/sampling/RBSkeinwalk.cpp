@@ -82,10 +82,11 @@ bool RBSkeinwalk::computePEApp(GM& gm, JG& jg, int p, const std::vector<int>& or
   return estimate.count() > 0 && report(estimate.middle(), estimate.count());
 }
 
-void RBSkeinwalk::reduce(GM& gm, std::vector<std::vector<bool>>& consistent, const Deadline& deadline) {
+void RBSkeinwalk::reduce(GM& gm, std::vector<std::vector<bool>>& consistent, const Deadline& deadline,
+                         const std::optional<DeadlineExtension>& extension) {
   PrefixSolver solver = prefixSolverFor(gm, deadline);
   std::cerr << "Solver inited\n";
-  const std::vector<bool> possible = solver.possiblyTrue();
+  const std::vector<bool> possible = solver.possiblyTrue(extension);
   consistent.assign(gm.variables.size(), {});
   for (int var = 0; var < isize(consistent); ++var) {
     for (const int sat_variable : gm.csp_to_sat_variables[var]) {

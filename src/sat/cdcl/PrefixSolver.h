@@ -49,9 +49,9 @@ class PrefixSolver {
   /// For a solver whose deadline never comes.
   bool allows(Lit literal);
 
-  /// For each variable, whether it is true in some model; after the deadline, also those not yet decided.
-  /// The prefix must be empty.
-  std::vector<bool> possiblyTrue();
+  /// For each variable, whether it is true in some model; after the deadline, or past it the `extension`,
+  /// also those not yet decided. The prefix must be empty.
+  std::vector<bool> possiblyTrue(const std::optional<DeadlineExtension>& extension = std::nullopt);
 
  private:
   /// A model found before.
@@ -128,7 +128,8 @@ class PrefixSolver {
   lbool searchAfresh(int max_restarts);
   lbool decideByMatching();
   void steerAwayFrom(const std::vector<bool>& seen, const std::vector<bool>& wanted);
-  void testOneByOne(const std::vector<bool>& wanted, std::vector<bool>& seen);
+  void testOneByOne(const std::vector<bool>& wanted, std::vector<bool>& seen,
+                    const DeadlineExtension& extension);
 
   Solver solver_;
   std::optional<ExactlyOneGraph> matchings_;

@@ -342,6 +342,35 @@ TEST(PrefixSolver, FindsTheFirstModelBesideAGuardedCore) {
   }
 }
 
+/// Past its deadline, domain reduction starts no test, unless it has an extension; then it goes on until a
+/// test stalls. Variable 0 opens a small pigeon-hole core, which a search refutes at once, and variable 1 a
+/// large one, which no search refutes in time.
+TEST(PrefixSolver, TestsPastTheDeadlineOnlyWithinAnExtensionAndUntilATestStalls) {
+  Formula formula{2, {}};
+  for (const auto& [guard, holes] : {std::pair{1, 4}, std::pair{2, 12}}) {
+    const Formula core = pigeonFormula(holes);
+    for (std::vector<int> clause : core.clauses) {
+      for (int& number : clause) number += number > 0 ? formula.variables : -formula.variables;
+      clause.push_back(-guard);
+      formula.clauses.push_back(clause);
+    }
+    formula.variables += core.variables;
+  }
+  for (const bool extended : {false, true}) {
+    SCOPED_TRACE(extended);
+    const Deadline share = Deadline::in(0.2);
+    PrefixSolver solver([&](Solver& empty) { formula.loadInto(empty); }, share);
+    ASSERT_FALSE(solver.interrupted());
+    while (!share.passed()) {
+    }
+    std::optional<DeadlineExtension> extension;
+    if (extended) extension = {Deadline::in(60), 1};
+    const std::vector<bool> possible = solver.possiblyTrue(extension);
+    EXPECT_EQ(possible[0], !extended);
+    EXPECT_TRUE(std::ranges::all_of(possible.begin() + 1, possible.end(), std::identity()));
+  }
+}
+
 /// Mostly exactly one literal of each constraint is true, but of some at most one, and of some at least one.
 /// Each variable but the last joins two constraints: as itself in both, negated in both, or itself in one
 /// and negated in the other; the last is in no clause. With `extra` clauses of random literals added, the
