@@ -1,6 +1,7 @@
 #include "sat/cdcl/PrefixSolver.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <numeric>
 #include <utility>
@@ -17,8 +18,6 @@ constexpr int kRepairConflicts = 2;
 /// The same for the tests of `possiblyTrue`, which stand beside no prefix and are mostly refuted. There the
 /// longer repair pays: with two conflicts, domain reduction of a planted random 3-CNF took twice as long.
 constexpr int kRefutationRepairConflicts = 50;
-/// The latest witnesses kept. Besides sparing searches themselves, they lend parts; the older ones lend most.
-constexpr int kKnownModels = 128;
 /// How many known models, the oldest first, a literal that the witness lacks may be borrowed from. The latest
 /// ones differ from the witness mostly near the prefix, so they seldom lend a part that keeps off it.
 constexpr int kLenders = 16;
@@ -81,6 +80,7 @@ PrefixSolver::PrefixSolver(const std::function<void(Solver&)>& load, const Deadl
   indexOccurrences();
   skip_repair_.assign(2 * solver_.variableCount(), false);
   witness_negative_.assign((solver_.variableCount() + 63) / 64, 0);
+  known_negative_.resize(solver_.variableCount());
   for (int var = 0; var < solver_.variableCount(); ++var) giveWitness(Lit(var, solver_.polarity[var] != 0));
   chooseFirstSigns();
   if (!matchings_) {
@@ -155,11 +155,9 @@ void PrefixSolver::chooseFirstSigns() {
 
 void PrefixSolver::pushInner(Lit literal) {
   // The known models that lack the literal fall behind here, until the prefix is this short again.
-  std::erase_if(in_step_, [&](int slot) {
-    if (known_[slot].has(literal)) return false;
-    behind_.push_back({slot, prefix().size()});
-    return true;
-  });
+  const ModelSet with = knownModelsWith(literal);
+  fell_behind_.push_back(in_step_ & ~with);
+  in_step_ &= with;
   // After both values of a variable have been tested, the one that is taken may be the earlier one.
   if (can_revert_ && !witnessHas(literal) && contains(changes_, ~literal)) {
     for (const Lit change : changes_) giveWitness(~change);
@@ -169,25 +167,25 @@ void PrefixSolver::pushInner(Lit literal) {
   prefix().push(literal);
 }
 
+/// The witness has the whole prefix here.
 void PrefixSolver::rememberWitness() {
   const int slot = next_known_;
   next_known_ = (next_known_ + 1) % kKnownModels;
-  if (isize(known_) < kKnownModels) {
-    known_.emplace_back();
-  } else if (!std::erase(in_step_, slot)) {
-    std::erase_if(behind_, [&](const Behind& behind) { return behind.slot == slot; });
+  if (isize(known_) < kKnownModels) known_.emplace_back().negative.assign(witness_negative_.size(), 0);
+  std::vector<std::uint64_t>& negative = known_[slot].negative;
+  for (int word = 0; word < isize(negative); ++word) {
+    for (std::uint64_t changed = negative[word] ^ witness_negative_[word]; changed != 0;
+         changed &= changed - 1) {
+      known_negative_[64 * word + std::countr_zero(changed)].flip(slot);
+    }
   }
-  known_[slot].negative = witness_negative_;
-  if (agreed_ == prefix().size()) {
-    in_step_.push_back(slot);
-  } else {
-    const auto after = std::ranges::upper_bound(behind_, agreed_, {}, &Behind::agreed);
-    behind_.insert(after, {slot, agreed_});
-  }
+  negative = witness_negative_;
+  for (ModelSet& behind : fell_behind_) behind.reset(slot);
+  in_step_.set(slot);
 }
 
 bool PrefixSolver::someKnownModelHas(Lit literal) const {
-  return std::ranges::any_of(in_step_, [&](int slot) { return known_[slot].has(literal); });
+  return (in_step_ & knownModelsWith(literal)).any();
 }
 
 /// Where the witness and another model differ, the variables fall into parts that no clause joins: a clause
@@ -294,10 +292,7 @@ void PrefixSolver::shrinkTo(int length) {
   solver_.cancelUntil(length);
   addRefutations();
   agreed_ = std::min(agreed_, length);
-  while (!behind_.empty() && behind_.back().agreed >= length) {
-    in_step_.push_back(behind_.back().slot);
-    behind_.pop_back();
-  }
+  for (; isize(fell_behind_) > length; fell_behind_.pop_back()) in_step_ |= fell_behind_.back();
 }
 
 lbool PrefixSolver::test(Lit literal, int max_restarts) {

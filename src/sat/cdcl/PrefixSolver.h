@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -29,6 +30,9 @@ namespace skeinwalk {
 class PrefixSolver {
  public:
   static constexpr int kNoLimit = std::numeric_limits<int>::max() - 1;
+  /// The latest witnesses kept. Besides sparing searches themselves, they lend parts; the older ones lend
+  /// most.
+  static constexpr int kKnownModels = 128;
 
   /// `load` fills the solver with variables and clauses. Finds the first witness, however long that takes,
   /// unless `deadline` passes.
@@ -148,15 +152,16 @@ class PrefixSolver {
   /// The latest witnesses. A literal that one of them has along with the whole prefix needs no search either.
   std::vector<KnownModel> known_;
   int next_known_ = 0;  ///< The slot of `known_` to fill next.
-  /// A known model that has only the first `agreed` literals of the prefix.
-  struct Behind {
-    int slot;
-    int agreed;
-  };
-  // Each slot of `known_` is in one of these two. A push looks only at the models that have the whole
-  // prefix, which are few once it is long.
-  std::vector<int> in_step_;    ///< The slots of the known models that have the whole prefix.
-  std::vector<Behind> behind_;  ///< The others, by `agreed`, the most last.
+  // The same models by variable, so that a push or a test looks at all of them at once.
+  using ModelSet = std::bitset<kKnownModels>;  ///< A bit per slot of `known_`.
+  std::vector<ModelSet> known_negative_;       ///< Per variable: the known models in which it is false.
+  ModelSet knownModelsWith(Lit literal) const {
+    const ModelSet& negative = known_negative_[literal.var()];
+    return literal.sign() ? negative : ~negative;
+  }
+  ModelSet in_step_;  ///< The known models that have the whole prefix.
+  /// Per literal pushed: the known models that had the prefix before it, but not it.
+  std::vector<ModelSet> fell_behind_;
   /// Per variable, the literal that the witness must have for the test at hand, or `lit_Undef`.
   std::vector<Lit> wanted_;
   std::vector<std::uint32_t> met_;  ///< Per variable, the latest search of `partAround` that met it.
