@@ -19,8 +19,14 @@ namespace skeinwalk {
 struct Double {
   static constexpr long double kFloor = LDBL_MIN / 2.1;
 
-  /// +0 for zero; -0 for a non-zero number of value 0 (see above); otherwise the number.
-  long double value = 0;
+  union {
+    /// +0 for zero; -0 for a non-zero number of value 0 (see above); otherwise the number.
+    long double value = 0;
+    /// Never read. Beside the long double it makes a copy move the 16 bytes as a whole, where a long double
+    /// alone goes through the floating-point unit: that takes longer, and a test for zero that reads the
+    /// bits of a copy just stored must then wait for the store to finish.
+    std::uint64_t words_[2];
+  };
 
   constexpr Double() = default;
   /// Never zero: 0 and negative numbers give the floor. See `orZero`.
@@ -59,7 +65,10 @@ struct Double {
   /// `+` in place and without the floor, for sums over a table.
   void accumulate(const Double& term) {
     if (term.isZero()) return;
-    value = isZero() ? term.value : value + term.value;
+    // A zero sum has the value +0, so the addition gives the term, except that +0 and -0 make +0: that sum is
+    // not zero, as the term is not. The sum itself is not tested, so that it may stay in a register.
+    value += term.value;
+    if (value == 0) value = -0.0L;
   }
   /// `/` in place and without the floor, for normalising a table. A quotient that underflows to 0 stays
   /// non-zero.
