@@ -36,6 +36,8 @@ struct Double {
 
   /// Read from the bits where long double is the x87 format, as a scan of a table need not load each entry
   /// into the floating-point unit: +0 is the one value whose sign, exponent and significand are all zero.
+  /// The bits of a number just computed are in a register, though, and must first be stored and read back:
+  /// see `hasZeroValue`.
   bool isZero() const {
     if constexpr (std::numeric_limits<long double>::digits == 64) {
       std::uint64_t significand = 0;
@@ -48,18 +50,23 @@ struct Double {
       return value == 0 && !std::signbit(value);
     }
   }
+  /// The same test, by the value: for a number just computed, or one whose value is read anyway. Only a value
+  /// 0, which is rare, is stored to be told from -0 by its bits.
+  bool hasZeroValue() const { return value == 0 && isZero(); }
 
+  // The operators read both values unless one is zero, so they test by the value: their operands are often
+  // the results of steps before.
   Double operator+(const Double& other) const {
-    if (isZero()) return other;
-    return other.isZero() ? *this : Double(value + other.value);
+    if (hasZeroValue()) return other;
+    return other.hasZeroValue() ? *this : Double(value + other.value);
   }
   Double operator*(const Double& other) const {
-    return isZero() || other.isZero() ? Double() : Double(value * other.value);
+    return hasZeroValue() || other.hasZeroValue() ? Double() : Double(value * other.value);
   }
   Double& operator*=(const Double& other) { return *this = *this * other; }
   /// Dividing by zero gives zero.
   Double operator/(const Double& other) const {
-    return isZero() || other.isZero() ? Double() : Double(value / plain(other.value));
+    return hasZeroValue() || other.hasZeroValue() ? Double() : Double(value / plain(other.value));
   }
 
   /// `+` in place and without the floor, for sums over a table.
@@ -74,7 +81,7 @@ struct Double {
   /// non-zero.
   void divideBy(const Double& divisor) {
     if (isZero()) return;
-    if (divisor.isZero()) {
+    if (divisor.hasZeroValue()) {
       value = 0;
       return;
     }
@@ -83,7 +90,9 @@ struct Double {
   }
 
   /// Zero lies below every other number.
-  bool operator<(const Double& other) const { return !other.isZero() && (isZero() || value < other.value); }
+  bool operator<(const Double& other) const {
+    return !other.hasZeroValue() && (hasZeroValue() || value < other.value);
+  }
 
   /// The value with -0 read as +0, where the sign of a zero would show: as a divisor, and in print.
   static long double plain(long double number) { return number == 0 ? 0.0L : number; }

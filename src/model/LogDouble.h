@@ -18,8 +18,8 @@ struct LogDouble {
 
   constexpr LogDouble() = default;
   explicit LogDouble(const Double& number)
-      : value(number.isZero() ? 0 : std::log(std::max(number.value, Double::kFloor))),
-        is_zero(number.isZero()) {}
+      : value(number.hasZeroValue() ? 0 : std::log(std::max(number.value, Double::kFloor))),
+        is_zero(number.hasZeroValue()) {}
 
   /// Minus infinity gives zero.
   static constexpr LogDouble fromLog(long double logarithm) {

@@ -71,7 +71,7 @@ WeightBounds CutsetSampler::correctionFor(int var, int value) {
     if (status == DONTKNOW) undecided.accumulate(proposed_[other]);
   }
   const LogDouble lower(proven / own);
-  return {lower, undecided.isZero() ? lower : LogDouble((proven + undecided) / own)};
+  return {lower, undecided.hasZeroValue() ? lower : LogDouble((proven + undecided) / own)};
 }
 
 WeightBounds CutsetSampler::reweigh(const CutsetSample& sample) {

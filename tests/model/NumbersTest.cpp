@@ -124,6 +124,7 @@ TEST(Double, AgreesWithTheFlaggedFormAtTheEdges) {
     const unsigned operation = random();
     const std::pair next{stepped(operation, a, b), stepped(operation, fa, fb)};
     expectSame(next.first, next.second);
+    ASSERT_EQ(next.first.hasZeroValue(), next.second.zero);
     ASSERT_EQ(a < b, fa < fb);
     ASSERT_EQ(LogDouble(a).toDouble().isZero(), fa.zero);
     if (pool.size() < 400) pool.push_back(next);
