@@ -51,8 +51,9 @@ struct Double {
     }
   }
   /// The same test, by the value: for a number just computed, or one whose value is read anyway. Only a value
-  /// 0, which is rare, is stored to be told from -0 by its bits.
-  bool hasZeroValue() const { return value == 0 && isZero(); }
+  /// 0, which is rare, has its sign read, out of line: a compiler that read it at once would pay for every
+  /// number the time that the sign takes, or store the number to read its bits.
+  bool hasZeroValue() const { return value == 0 && !hasSignOfZero(value); }
 
   // The operators read both values unless one is zero, so they test by the value: their operands are often
   // the results of steps before.
@@ -96,6 +97,9 @@ struct Double {
 
   /// The value with -0 read as +0, where the sign of a zero would show: as a divisor, and in print.
   static long double plain(long double number) { return number == 0 ? 0.0L : number; }
+
+ private:
+  [[gnu::cold, gnu::noinline]] static bool hasSignOfZero(long double zero) { return std::signbit(zero); }
 };
 
 static_assert(std::numeric_limits<long double>::is_iec559, "a non-zero of value 0 is held as -0");
