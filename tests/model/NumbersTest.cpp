@@ -127,6 +127,9 @@ TEST(Double, AgreesWithTheFlaggedFormAtTheEdges) {
     ASSERT_EQ(next.first.hasZeroValue(), next.second.zero);
     ASSERT_EQ(a < b, fa < fb);
     ASSERT_EQ(LogDouble(a).toDouble().isZero(), fa.zero);
+    if (!fa.zero && !std::isnan(fa.value)) {
+      ASSERT_EQ(LogDouble(a).log(), std::log(std::max(fa.value, Double::kFloor)));
+    }
     if (pool.size() < 400) pool.push_back(next);
   }
 }
