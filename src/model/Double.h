@@ -51,8 +51,8 @@ struct Double {
     }
   }
   /// The same test, by the value: for a number just computed, or one whose value is read anyway. Only a value
-  /// 0, which is rare, has its sign read, out of line: a compiler that read it at once would pay for every
-  /// number the time that the sign takes, or store the number to read its bits.
+  /// 0 has its sign read, out of line: a compiler that read it at once would pay for every number the time
+  /// that the sign takes, or store the number to read its bits.
   bool hasZeroValue() const { return value == 0 && !hasSignOfZero(value); }
 
   // The operators read both values unless one is zero, so they test by the value: their operands are often
