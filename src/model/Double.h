@@ -19,8 +19,14 @@ namespace skeinwalk {
 struct Double {
   static constexpr long double kFloor = LDBL_MIN / 2.1;
 
-  /// +0 for zero; -0 for a non-zero number of value 0 (see above); otherwise the number.
-  long double value = 0;
+  union {
+    /// +0 for zero; -0 for a non-zero number of value 0 (see above); otherwise the number.
+    long double value = 0;
+    /// Never read. Beside the long double it makes a copy move the 16 bytes as a whole, where a long double
+    /// alone goes through the floating-point unit: that takes longer, and a test for zero that reads the
+    /// bits of a copy just stored must then wait for the store to finish.
+    std::uint64_t words_[2];
+  };
 
   constexpr Double() = default;
   /// Never zero: 0 and negative numbers give the floor. See `orZero`.
@@ -30,6 +36,8 @@ struct Double {
 
   /// Read from the bits where long double is the x87 format, as a scan of a table need not load each entry
   /// into the floating-point unit: +0 is the one value whose sign, exponent and significand are all zero.
+  /// The bits of a number just computed are in a register, though, and must first be stored and read back:
+  /// see `hasZeroValue`.
   bool isZero() const {
     if constexpr (std::numeric_limits<long double>::digits == 64) {
       std::uint64_t significand = 0;
@@ -42,30 +50,39 @@ struct Double {
       return value == 0 && !std::signbit(value);
     }
   }
+  /// The same test, by the value: for a number just computed, or one whose value is read anyway. Only a value
+  /// 0 has its sign read, out of line: a compiler that read it at once would pay for every number the time
+  /// that the sign takes, or store the number to read its bits.
+  bool hasZeroValue() const { return value == 0 && !hasSignOfZero(value); }
 
+  // The operators read both values unless one is zero, so they test by the value: their operands are often
+  // the results of steps before.
   Double operator+(const Double& other) const {
-    if (isZero()) return other;
-    return other.isZero() ? *this : Double(value + other.value);
+    if (hasZeroValue()) return other;
+    return other.hasZeroValue() ? *this : Double(value + other.value);
   }
   Double operator*(const Double& other) const {
-    return isZero() || other.isZero() ? Double() : Double(value * other.value);
+    return hasZeroValue() || other.hasZeroValue() ? Double() : Double(value * other.value);
   }
   Double& operator*=(const Double& other) { return *this = *this * other; }
   /// Dividing by zero gives zero.
   Double operator/(const Double& other) const {
-    return isZero() || other.isZero() ? Double() : Double(value / plain(other.value));
+    return hasZeroValue() || other.hasZeroValue() ? Double() : Double(value / plain(other.value));
   }
 
   /// `+` in place and without the floor, for sums over a table.
   void accumulate(const Double& term) {
     if (term.isZero()) return;
-    value = isZero() ? term.value : value + term.value;
+    // A zero sum has the value +0, so the addition gives the term, except that +0 and -0 make +0: that sum is
+    // not zero, as the term is not. The sum itself is not tested, so that it may stay in a register.
+    value += term.value;
+    if (value == 0) value = -0.0L;
   }
   /// `/` in place and without the floor, for normalising a table. A quotient that underflows to 0 stays
   /// non-zero.
   void divideBy(const Double& divisor) {
     if (isZero()) return;
-    if (divisor.isZero()) {
+    if (divisor.hasZeroValue()) {
       value = 0;
       return;
     }
@@ -74,10 +91,15 @@ struct Double {
   }
 
   /// Zero lies below every other number.
-  bool operator<(const Double& other) const { return !other.isZero() && (isZero() || value < other.value); }
+  bool operator<(const Double& other) const {
+    return !other.hasZeroValue() && (hasZeroValue() || value < other.value);
+  }
 
   /// The value with -0 read as +0, where the sign of a zero would show: as a divisor, and in print.
   static long double plain(long double number) { return number == 0 ? 0.0L : number; }
+
+ private:
+  [[gnu::cold, gnu::noinline]] static bool hasSignOfZero(long double zero) { return std::signbit(zero); }
 };
 
 static_assert(std::numeric_limits<long double>::is_iec559, "a non-zero of value 0 is held as -0");

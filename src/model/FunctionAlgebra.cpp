@@ -23,10 +23,25 @@ bool hasNothingToSay(const Function& f) { return !f.hasTable() || f.variables().
 
 }  // namespace
 
+// `accumulate` over the table, then `divideBy` the sum, with what depends only on the sum done once: the sum
+// stays in a register, and is tested after the loop.
 void normalize_table(std::vector<Double>& table) {
-  Double sum;
-  for (const Double& entry : table) sum.accumulate(entry);
-  for (Double& entry : table) entry.divideBy(sum);
+  long double sum = 0;
+  bool added = false;
+  for (const Double& entry : table) {
+    if (entry.isZero()) continue;
+    sum += entry.value;
+    added = true;
+  }
+  // With nothing added the table is all zeros, which stay. From +0, -0 terms alone add up to +0 where
+  // `accumulate` keeps -0; as a divisor either reads as +0.
+  if (!added) return;
+  const long double divisor = Double::plain(sum);
+  for (Double& entry : table) {
+    if (entry.isZero()) continue;
+    entry.value /= divisor;
+    if (entry.value == 0) entry.value = -0.0L;
+  }
 }
 
 std::vector<const Scope*> scopesOf(const FunctionList& functions) {

@@ -17,9 +17,11 @@ struct LogDouble {
   bool is_zero = false;
 
   constexpr LogDouble() = default;
+  /// The logarithm of 1, which is +0, is not worked out: a sampler's corrections are often 1.
   explicit LogDouble(const Double& number)
-      : value(number.isZero() ? 0 : std::log(std::max(number.value, Double::kFloor))),
-        is_zero(number.isZero()) {}
+      : value(number.hasZeroValue() || number.value == 1 ? 0
+                                                         : std::log(std::max(number.value, Double::kFloor))),
+        is_zero(number.hasZeroValue()) {}
 
   /// Minus infinity gives zero.
   static constexpr LogDouble fromLog(long double logarithm) {

@@ -65,13 +65,19 @@ WeightBounds CutsetSampler::correctionFor(int var, int value) {
   const Double own = entryOfGood(proposed_[value]);
   Double proven = own;
   Double undecided;
+  // Whether `undecided` is no longer zero. Mostly it stays zero, and a test of the sum would have to read the
+  // sign of its value 0.
+  bool any_undecided = false;
   for (int other = 0; other < isize(proposed_); ++other) {
     const ORSTORENODE_VAL status = other == value ? INCONSISTENT : store_->check(var, other, false);
     if (status == CONSISTENT) proven.accumulate(entryOfGood(proposed_[other]));
-    if (status == DONTKNOW) undecided.accumulate(proposed_[other]);
+    if (status == DONTKNOW && !proposed_[other].isZero()) {
+      undecided.accumulate(proposed_[other]);
+      any_undecided = true;
+    }
   }
   const LogDouble lower(proven / own);
-  return {lower, undecided.isZero() ? lower : LogDouble((proven + undecided) / own)};
+  return {lower, any_undecided ? LogDouble((proven + undecided) / own) : lower};
 }
 
 WeightBounds CutsetSampler::reweigh(const CutsetSample& sample) {

@@ -124,9 +124,44 @@ TEST(Double, AgreesWithTheFlaggedFormAtTheEdges) {
     const unsigned operation = random();
     const std::pair next{stepped(operation, a, b), stepped(operation, fa, fb)};
     expectSame(next.first, next.second);
+    ASSERT_EQ(next.first.hasZeroValue(), next.second.zero);
     ASSERT_EQ(a < b, fa < fb);
     ASSERT_EQ(LogDouble(a).toDouble().isZero(), fa.zero);
+    if (!fa.zero && !std::isnan(fa.value)) {
+      ASSERT_EQ(LogDouble(a).log(), std::log(std::max(fa.value, Double::kFloor)));
+    }
     if (pool.size() < 400) pool.push_back(next);
+  }
+}
+
+// The bytes that hold the number, where the x87 format leaves six of sixteen unused.
+std::string bytesOf(const Double& number) {
+  char bytes[sizeof(Double)] = {};
+  std::memcpy(bytes, &number.value, sizeof bytes);
+  return {bytes, std::numeric_limits<long double>::digits == 64 ? 10 : sizeof bytes};
+}
+
+// The normaliser takes its shortcuts; it must leave every table as the sum and divisions by the rules do.
+TEST(Double, NormalisesAsTheStepsByTheRulesDo) {
+  const long double floor = Double::kFloor;
+  Double below(floor);
+  below.divideBy(Double(1e30L));  // not zero, with the value -0
+  const long double infinity = std::numeric_limits<long double>::infinity();
+  const Double kinds[] = {Double(),  below,           Double(floor),   Double(0.25),
+                          Double(3), Double(1e4000L), Double(infinity)};
+  std::mt19937 random(7);
+  for (int round = 0; round < 3000; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<Double> table(random() % 5);
+    for (Double& entry : table) entry = kinds[random() % std::size(kinds)];
+    std::vector<Double> expected = table;
+    Double sum;
+    for (const Double& entry : expected) sum.accumulate(entry);
+    for (Double& entry : expected) entry.divideBy(sum);
+    normalize_table(table);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+      ASSERT_EQ(bytesOf(table[i]), bytesOf(expected[i])) << i;
+    }
   }
 }
 
