@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <optional>
 
 #include "inference/JG.h"
 #include "inference/VEC.h"
@@ -25,12 +24,10 @@ constexpr double kJoinGraphShare = 0.8;
 /// Of the whole budget, what the sweeps of the join graph may always take.
 constexpr double kLeastSweepsShare = 0.1;
 
-/// How far domain reduction may go on past its share on a small model, while it still decides values: while
-/// each test takes less than a stall's share of the budget past the share. What follows it there takes
-/// little, and a model that the reduction narrows to the exact route is worth more than the seconds of
-/// sampling that it costs. The later shares end as much later.
-constexpr double kDomainReductionLongestShare = 0.7;
-constexpr double kDomainReductionStall = 0.1;
+/// On a small model, domain reduction may go on to this share, as long as its tests decide values: what
+/// follows it there takes little, and a model that the reduction narrows to the exact route is worth more
+/// than the seconds of sampling that it costs. The later shares then end as much later as the reduction did.
+constexpr double kSmallModelReductionShare = 0.75;
 /// A small model in that sense has at most this many values in all, as many as its encoding has variables.
 constexpr long kSmallModelValues = 10000;
 
@@ -43,11 +40,8 @@ long valueCount(const GM& gm) {
 }  // namespace
 
 void Driver::prepareZeros(GM& gm) {
-  std::optional<DeadlineExtension> extension;
-  if (valueCount(gm) <= kSmallModelValues) {
-    extension = {deadlineFor(kDomainReductionLongestShare), kDomainReductionStall * budget_seconds};
-  }
-  gm.reduceDomains(deadlineFor(kDomainReductionShare), extension);
+  const bool small = valueCount(gm) <= kSmallModelValues;
+  gm.reduceDomains(deadlineFor(small ? kSmallModelReductionShare : kDomainReductionShare));
   overrun_ = std::max(0.0, Deadline::processSecondsNow() - shareEnd(kDomainReductionShare));
   if (gm.mult_factor.isZero()) return;
   const Deadline deadline = deadlineFor(kPreparationShare);

@@ -192,9 +192,8 @@ class GM {
   /// Removes every value that occurs in no consistent assignment, the variables left with one value, and
   /// the functions without a table. A model without a consistent assignment ends up empty, with factor zero.
   /// The clauses of those functions then count in no sum until `splitWideClauses` has run. What is not
-  /// decided when `deadline` passes, or past it the `extension`, stays.
-  void reduceDomains(const Deadline& deadline = {},
-                     const std::optional<DeadlineExtension>& extension = std::nullopt);
+  /// decided when `deadline` passes stays.
+  void reduceDomains(const Deadline& deadline = {});
   /// Turns every open wide clause into a chain of short ones over fresh variables. The sum is unchanged.
   /// The chains of the clauses that together have a chance of at most 1% to be falsified, by the unary
   /// functions alone, are listed in `rarely_falsified_links`. False when `deadline` passed first: the model

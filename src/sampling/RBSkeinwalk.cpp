@@ -82,11 +82,10 @@ bool RBSkeinwalk::computePEApp(GM& gm, JG& jg, int p, const std::vector<int>& or
   return estimate.count() > 0 && report(estimate.middle(), estimate.count());
 }
 
-void RBSkeinwalk::reduce(GM& gm, std::vector<std::vector<bool>>& consistent, const Deadline& deadline,
-                         const std::optional<DeadlineExtension>& extension) {
+void RBSkeinwalk::reduce(GM& gm, std::vector<std::vector<bool>>& consistent, const Deadline& deadline) {
   PrefixSolver solver = prefixSolverFor(gm, deadline);
   std::cerr << "Solver inited\n";
-  const std::vector<bool> possible = solver.possiblyTrue(extension);
+  const std::vector<bool> possible = solver.possiblyTrue();
   consistent.assign(gm.variables.size(), {});
   for (int var = 0; var < isize(consistent); ++var) {
     for (const int sat_variable : gm.csp_to_sat_variables[var]) {

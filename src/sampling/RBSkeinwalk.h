@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -43,9 +42,8 @@ class RBSkeinwalk {
                               long time_bound, std::vector<int>& sampled, int max_restarts);
 
   /// Flags, per variable, the values that occur in some consistent assignment, and those still undecided
-  /// when `deadline` passes, or past it `extension` (see `PrefixSolver::possiblyTrue`).
-  static void reduce(GM& gm, std::vector<std::vector<bool>>& consistent, const Deadline& deadline = {},
-                     const std::optional<DeadlineExtension>& extension = std::nullopt);
+  /// when `deadline` passes.
+  static void reduce(GM& gm, std::vector<std::vector<bool>>& consistent, const Deadline& deadline = {});
 
   int interval = 10;  ///< Samples per batch.
   std::ostream* out;

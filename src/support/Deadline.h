@@ -18,11 +18,7 @@ class Deadline {
   /// When the process has used `seconds` of CPU time since it started.
   static Deadline atProcessSeconds(double seconds) {
     Deadline deadline;
-    if (seconds <= 0) {
-      deadline.limit_ = 0;
-    } else if (seconds * CLOCKS_PER_SEC < static_cast<double>(kNever)) {
-      deadline.limit_ = static_cast<std::clock_t>(seconds * CLOCKS_PER_SEC);
-    }
+    deadline.limit_ = seconds <= 0 ? 0 : static_cast<std::clock_t>(seconds * CLOCKS_PER_SEC);
     return deadline;
   }
   /// `seconds` of CPU time from now.
@@ -31,10 +27,6 @@ class Deadline {
   static double processSecondsNow() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
   bool isSet() const { return limit_ != kNever; }
-  /// The moment in process seconds; infinite for a deadline that never comes.
-  double seconds() const {
-    return isSet() ? static_cast<double>(limit_) / CLOCKS_PER_SEC : std::numeric_limits<double>::infinity();
-  }
 
   /// Whether it comes within `seconds` of CPU time from now. Reads the clock every time.
   bool comesWithin(double seconds) const {
@@ -57,14 +49,6 @@ class Deadline {
   std::clock_t limit_ = kNever;
   mutable bool passed_ = false;
   mutable std::chrono::steady_clock::time_point next_reading_;
-};
-
-/// How long a step that decides many questions one by one may go on past its deadline: up to `until`, while
-/// each question is decided within `stall` seconds of CPU time from the deadline or from its own start,
-/// whichever is later.
-struct DeadlineExtension {
-  Deadline until;
-  double stall = 0;
 };
 
 }  // namespace skeinwalk

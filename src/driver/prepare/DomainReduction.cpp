@@ -5,9 +5,9 @@
 
 namespace skeinwalk {
 
-void GM::reduceDomains(const Deadline& deadline, const std::optional<DeadlineExtension>& extension) {
+void GM::reduceDomains(const Deadline& deadline) {
   std::vector<std::vector<bool>> consistent;
-  RBSkeinwalk::reduce(*this, consistent, deadline, extension);
+  RBSkeinwalk::reduce(*this, consistent, deadline);
   for (Variable* variable : variables) variable->updateDomain(consistent[variable->id()]);
 
   // Without a variable left to say so, a wide clause that the evidence has falsified shows as an empty one.

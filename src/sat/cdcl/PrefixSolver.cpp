@@ -449,47 +449,32 @@ void PrefixSolver::steerAwayFrom(const std::vector<bool>& seen, const std::vecto
   }
 }
 
-/// Tests each wanted literal not yet seen, and marks it seen unless it is refuted. Once a test runs out of
-/// time, none starts any more, and what is undecided stays possible.
-void PrefixSolver::testOneByOne(const std::vector<bool>& wanted, std::vector<bool>& seen,
-                                const DeadlineExtension& extension) {
-  const Deadline share = solver_.deadline;
-  const double until = extension.until.seconds();
-  solver_.deadline = Deadline::atProcessSeconds(std::min(until, share.seconds() + extension.stall));
+/// Tests each wanted literal not yet seen, and marks it seen unless it is refuted.
+void PrefixSolver::testOneByOne(const std::vector<bool>& wanted, std::vector<bool>& seen) {
   std::vector<Lit> open;
   for (int code = 0; code < isize(wanted); ++code) {
     if (wanted[code] && !seen[code]) open.push_back(Lit::fromInt(code));
   }
   // Most of what is left is refuted, and some refutations are far harder than others. The easy ones come
   // first, and each adds its literal's negation as a fact, which shortens the hard ones.
-  bool stopped = false;
   for (const int max_restarts : kRefutationRestarts) {
-    std::vector<Lit> undecided;
-    for (const Lit literal : open) {
-      if (seen[literal.toInt()]) continue;
-      // Past the share, each test gets a stall's worth of time, within the extension.
-      if (share.passed()) {
-        solver_.deadline =
-            Deadline::atProcessSeconds(std::min(until, Deadline::processSecondsNow() + extension.stall));
-      }
-      stopped = stopped || interrupted();
-      const lbool status = stopped ? l_Undef : testInner(literal, max_restarts, kRefutationRepairConflicts);
+    std::erase_if(open, [&](Lit literal) {
+      // Once the deadline has passed, no test starts, and what is undecided stays possible.
+      if (!seen[literal.toInt()] && interrupted()) seen[literal.toInt()] = true;
+      if (seen[literal.toInt()]) return true;
+      const lbool status = testInner(literal, max_restarts, kRefutationRepairConflicts);
       if (status == l_True) {
         seen[literal.toInt()] = true;
         for (const Lit change : changes_) seen[change.toInt()] = true;
-      } else if (status == l_Undef && (stopped || interrupted())) {
-        stopped = true;
-        seen[literal.toInt()] = true;
-      } else if (status == l_Undef) {
-        undecided.push_back(literal);
       }
-    }
-    open = std::move(undecided);
+      const bool given_up = status == l_Undef && interrupted();
+      if (given_up) seen[literal.toInt()] = true;
+      return status != l_Undef || given_up;
+    });
   }
-  solver_.deadline = share;
 }
 
-std::vector<bool> PrefixSolver::possiblyTrue(const std::optional<DeadlineExtension>& extension) {
+std::vector<bool> PrefixSolver::possiblyTrue() {
   ensure(prefix().empty(), "prefix().empty()");
   const int count = isize(inner_of_);
   std::vector<bool> possible(count);
@@ -521,7 +506,7 @@ std::vector<bool> PrefixSolver::possiblyTrue(const std::optional<DeadlineExtensi
       break;
     }
   }
-  testOneByOne(wanted, seen, extension.value_or(DeadlineExtension{solver_.deadline}));
+  testOneByOne(wanted, seen);
   can_revert_ = false;
   for (int var = 0; var < count; ++var) possible[var] = seen[inner(Lit(var)).toInt()];
   return possible;

@@ -53,9 +53,9 @@ class PrefixSolver {
   /// For a solver whose deadline never comes.
   bool allows(Lit literal);
 
-  /// For each variable, whether it is true in some model; after the deadline, or past it the `extension`,
-  /// also those not yet decided. The prefix must be empty.
-  std::vector<bool> possiblyTrue(const std::optional<DeadlineExtension>& extension = std::nullopt);
+  /// For each variable, whether it is true in some model; after the deadline, also those not yet decided.
+  /// The prefix must be empty.
+  std::vector<bool> possiblyTrue();
 
  private:
   /// A model found before.
@@ -132,8 +132,7 @@ class PrefixSolver {
   lbool searchAfresh(int max_restarts);
   lbool decideByMatching();
   void steerAwayFrom(const std::vector<bool>& seen, const std::vector<bool>& wanted);
-  void testOneByOne(const std::vector<bool>& wanted, std::vector<bool>& seen,
-                    const DeadlineExtension& extension);
+  void testOneByOne(const std::vector<bool>& wanted, std::vector<bool>& seen);
 
   Solver solver_;
   std::optional<ExactlyOneGraph> matchings_;

@@ -342,32 +342,21 @@ TEST(PrefixSolver, FindsTheFirstModelBesideAGuardedCore) {
   }
 }
 
-/// Past its deadline, domain reduction starts no test, unless it has an extension; then it goes on until a
-/// test stalls. Variable 0 opens a small pigeon-hole core, which a search refutes at once, and variable 1 a
-/// large one, which no search refutes in time.
-TEST(PrefixSolver, TestsPastTheDeadlineOnlyWithinAnExtensionAndUntilATestStalls) {
-  Formula formula{2, {}};
-  for (const auto& [guard, holes] : {std::pair{1, 4}, std::pair{2, 12}}) {
-    const Formula core = pigeonFormula(holes);
-    for (std::vector<int> clause : core.clauses) {
-      for (int& number : clause) number += number > 0 ? formula.variables : -formula.variables;
-      clause.push_back(-guard);
-      formula.clauses.push_back(clause);
-    }
-    formula.variables += core.variables;
-  }
-  for (const bool extended : {false, true}) {
-    SCOPED_TRACE(extended);
-    const Deadline share = Deadline::in(0.2);
-    PrefixSolver solver([&](Solver& empty) { formula.loadInto(empty); }, share);
+/// Past its deadline, domain reduction starts no test, and leaves what it has not decided possible. Variable
+/// 0 opens a core that a search refutes within a few steps, before it would look at the clock, and that the
+/// first model steers clear of.
+TEST(PrefixSolver, StartsNoTestPastTheDeadline) {
+  const Formula formula{3, {{-1, 2, 3}, {-1, 2, -3}, {-1, -2, 3}, {-1, -2, -3}}};
+  for (const double seconds : {60.0, 0.2}) {
+    SCOPED_TRACE(seconds);
+    const Deadline deadline = Deadline::in(seconds);
+    PrefixSolver solver([&](Solver& empty) { formula.loadInto(empty); }, deadline);
     ASSERT_FALSE(solver.interrupted());
-    while (!share.passed()) {
+    if (seconds < 1) {
+      while (!deadline.passed()) {
+      }
     }
-    std::optional<DeadlineExtension> extension;
-    if (extended) extension = {Deadline::in(60), 1};
-    const std::vector<bool> possible = solver.possiblyTrue(extension);
-    EXPECT_EQ(possible[0], !extended);
-    EXPECT_TRUE(std::ranges::all_of(possible.begin() + 1, possible.end(), std::identity()));
+    EXPECT_EQ(solver.possiblyTrue(), (std::vector<bool>{seconds < 1, true, true}));
   }
 }
 
