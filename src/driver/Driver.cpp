@@ -24,9 +24,9 @@ constexpr double kJoinGraphShare = 0.8;
 /// Of the whole budget, what the sweeps of the join graph may always take.
 constexpr double kLeastSweepsShare = 0.1;
 
-/// On a small model, domain reduction may go on to this share, as long as its tests decide values: what
-/// follows it there takes little, and a model that the reduction narrows to the exact route is worth more
-/// than the seconds of sampling that it costs. The later shares then end as much later as the reduction did.
+/// On a small model, domain reduction may go on to this share: what follows it there takes little, and a
+/// model that the reduction narrows to the exact route is worth more than the seconds of sampling that it
+/// costs. The later shares then end as much later as the reduction ran past its usual share.
 constexpr double kSmallModelReductionShare = 0.75;
 /// A small model in that sense has at most this many values in all, as many as its encoding has variables.
 constexpr long kSmallModelValues = 10000;
