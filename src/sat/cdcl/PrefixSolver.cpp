@@ -459,9 +459,13 @@ void PrefixSolver::testOneByOne(const std::vector<bool>& wanted, std::vector<boo
   // first, and each adds its literal's negation as a fact, which shortens the hard ones.
   for (const int max_restarts : kRefutationRestarts) {
     std::erase_if(open, [&](Lit literal) {
-      // Once the deadline has passed, no test starts, and what is undecided stays possible.
-      if (!seen[literal.toInt()] && interrupted()) seen[literal.toInt()] = true;
       if (seen[literal.toInt()]) return true;
+      // Once the deadline has passed, no test starts, and what is undecided stays possible. The facts found
+      // so far still refute many literals, at no cost.
+      if (interrupted()) {
+        seen[literal.toInt()] = solver_.value(literal) != l_False;
+        return true;
+      }
       const lbool status = testInner(literal, max_restarts, kRefutationRepairConflicts);
       if (status == l_True) {
         seen[literal.toInt()] = true;

@@ -342,11 +342,11 @@ TEST(PrefixSolver, FindsTheFirstModelBesideAGuardedCore) {
   }
 }
 
-/// Past its deadline, domain reduction starts no test, and leaves what it has not decided possible. Variable
-/// 0 opens a core that a search refutes within a few steps, before it would look at the clock, and that the
-/// first model steers clear of.
+/// Past its deadline, domain reduction starts no test, and leaves what it has not decided possible, but for
+/// what the facts refute. Variable 0 opens a core that a search refutes within a few steps, before it would
+/// look at the clock, and that the first model steers clear of; variable 3 is false by a fact.
 TEST(PrefixSolver, StartsNoTestPastTheDeadline) {
-  const Formula formula{3, {{-1, 2, 3}, {-1, 2, -3}, {-1, -2, 3}, {-1, -2, -3}}};
+  const Formula formula{4, {{-1, 2, 3}, {-1, 2, -3}, {-1, -2, 3}, {-1, -2, -3}, {-4}}};
   for (const double seconds : {60.0, 0.2}) {
     SCOPED_TRACE(seconds);
     const Deadline deadline = Deadline::in(seconds);
@@ -356,7 +356,7 @@ TEST(PrefixSolver, StartsNoTestPastTheDeadline) {
       while (!deadline.passed()) {
       }
     }
-    EXPECT_EQ(solver.possiblyTrue(), (std::vector<bool>{seconds < 1, true, true}));
+    EXPECT_EQ(solver.possiblyTrue(), (std::vector<bool>{seconds < 1, true, true, false}));
   }
 }
 
