@@ -263,26 +263,39 @@ void Contraction::applyPaired(const double* a, const double* b, double* out) con
 }
 
 /// Each entry of a scattered run starts a pair of entries, and each input is read along the pair or holds
-/// still, so the pair's sums over all terms stay in registers.
+/// still. A block of the run's pairs is summed over all terms in registers, so that the offsets of a term
+/// are read once for the block and its sums grow side by side; each sum adds its terms in their order.
 template <int kPair, int kStrideA, int kStrideB>
 void Contraction::applyPaired(const double* __restrict a, const double* __restrict b,
                               double* __restrict out) const {
+  constexpr int kBlock = 8 / kPair;
   const int* const within_a = withinRunA();
   const int* const within_b = withinRunB();
   const std::span<const Offset> terms = this->terms();
-  for (const Offset run : runs()) {
-    for (int i = 0; i < run_length_; ++i) {
-      const double* const first = a + run.a + within_a[i];
-      const double* const second = b + run.b + within_b[i];
-      std::array<double, kPair> sums{};
-      for (const Offset term : terms) {
+  const auto sumBlock = [&](Offset run, int start, auto count) {
+    std::array<const double*, 8 / kPair> first{};
+    std::array<const double*, 8 / kPair> second{};
+    for (int e = 0; e < count; ++e) {
+      first[e] = a + run.a + within_a[start + e];
+      second[e] = b + run.b + within_b[start + e];
+    }
+    std::array<double, 8> sums{};
+    for (const Offset term : terms) {
+      for (int e = 0; e < count; ++e) {
         for (int j = 0; j < kPair; ++j) {
-          sums[j] += first[term.a + kStrideA * j] * second[term.b + kStrideB * j];
+          sums[e * kPair + j] += first[e][term.a + kStrideA * j] * second[e][term.b + kStrideB * j];
         }
       }
-      for (int j = 0; j < kPair; ++j) out[j] = sums[j];
-      out += kPair;
     }
+    for (int k = 0; k < count * kPair; ++k) out[start * kPair + k] = sums[k];
+  };
+  for (const Offset run : runs()) {
+    int start = 0;
+    for (; start + kBlock <= run_length_; start += kBlock) {
+      sumBlock(run, start, std::integral_constant<int, kBlock>());
+    }
+    if (start < run_length_) sumBlock(run, start, run_length_ - start);
+    out += run_length_ * kPair;
   }
 }
 
