@@ -458,24 +458,28 @@ void PrefixSolver::testOneByOne(const std::vector<bool>& wanted, std::vector<boo
   // Most of what is left is refuted, and some refutations are far harder than others. The easy ones come
   // first, and each adds its literal's negation as a fact, which shortens the hard ones.
   for (const int max_restarts : kRefutationRestarts) {
-    std::erase_if(open, [&](Lit literal) {
-      if (seen[literal.toInt()]) return true;
-      // Once the deadline has passed, no test starts, and what is undecided stays possible. The facts found
-      // so far still refute many literals, at no cost.
-      if (interrupted()) {
-        seen[literal.toInt()] = solver_.value(literal) != l_False;
-        return true;
-      }
-      const lbool status = testInner(literal, max_restarts, kRefutationRepairConflicts);
-      if (status == l_True) {
-        seen[literal.toInt()] = true;
-        for (const Lit change : changes_) seen[change.toInt()] = true;
-      }
-      const bool given_up = status == l_Undef && interrupted();
-      if (given_up) seen[literal.toInt()] = true;
-      return status != l_Undef || given_up;
-    });
+    std::erase_if(open, [&](Lit literal) { return settles(literal, max_restarts, seen); });
   }
+}
+
+/// Whether the literal is decided, or given up on: possible unless refuted. False when the restart budget ran
+/// out first, for a larger one to try.
+bool PrefixSolver::settles(Lit literal, int max_restarts, std::vector<bool>& seen) {
+  std::vector<bool>::reference possible = seen[literal.toInt()];
+  if (possible) return true;
+  // Once the deadline has passed, no test starts, and what is undecided stays possible. The facts found so
+  // far still refute many literals, at no cost.
+  if (interrupted()) {
+    possible = solver_.value(literal) != l_False;
+    return true;
+  }
+  const lbool status = testInner(literal, max_restarts, kRefutationRepairConflicts);
+  if (status == l_True) {
+    for (const Lit change : changes_) seen[change.toInt()] = true;
+  }
+  const bool given_up = status == l_Undef && interrupted();
+  possible = status == l_True || given_up;
+  return status != l_Undef || given_up;
 }
 
 std::vector<bool> PrefixSolver::possiblyTrue() {

@@ -133,6 +133,7 @@ class PrefixSolver {
   lbool decideByMatching();
   void steerAwayFrom(const std::vector<bool>& seen, const std::vector<bool>& wanted);
   void testOneByOne(const std::vector<bool>& wanted, std::vector<bool>& seen);
+  bool settles(Lit literal, int max_restarts, std::vector<bool>& seen);
 
   Solver solver_;
   std::optional<ExactlyOneGraph> matchings_;
