@@ -7,6 +7,7 @@
 // four doubles, chosen when the program runs. Both add the same products in the same order.
 #if defined(__x86_64__) && defined(__GNUC__)
 #define SKEINWALK_WIDE_VECTORS
+#include <immintrin.h>
 #endif
 
 namespace skeinwalk {
@@ -152,7 +153,124 @@ void Contraction::applyScaledNarrow(const double* a, const double* b, double* ou
 #ifdef SKEINWALK_WIDE_VECTORS
 [[gnu::target("avx2")]] void Contraction::applyScaledWide(const double* a, const double* b,
                                                           double* out) const {
-  applyScaled(a, b, out);
+  if (pair_ > 1) {
+    applyPairedWide(a, b, out);
+  } else {
+    applyScaled(a, b, out);
+  }
+}
+
+namespace {
+
+/// The pair that starts at `p`: read along, or the one entry held still.
+template <int kStride>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m128d pairOfTwo(const double* p) {
+  return kStride == 0 ? _mm_loaddup_pd(p) : _mm_loadu_pd(p);
+}
+
+template <int kStride>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d pairOfFour(const double* p) {
+  return kStride == 0 ? _mm256_broadcast_sd(p) : _mm256_loadu_pd(p);
+}
+
+/// The pairs of two entries side by side, the first in the low half.
+template <int kStride>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d pairsOfTwo(const double* first,
+                                                                      const double* second) {
+  return _mm256_insertf128_pd(_mm256_castpd128_pd256(pairOfTwo<kStride>(first)), pairOfTwo<kStride>(second),
+                              1);
+}
+
+/// `kVectors` vectors of sums, each of `4 / kPair` entries whose pairs start at `first` and `second`, over
+/// all terms in their order, each product multiplied and then added.
+template <int kPair, int kStrideA, int kStrideB, int kVectors, class Terms>
+[[gnu::target("avx2"), gnu::always_inline]] inline void sumPairs(const double* const* first,
+                                                                 const double* const* second,
+                                                                 const Terms& terms, double* out) {
+  __m256d sums[kVectors];
+  for (int v = 0; v < kVectors; ++v) sums[v] = _mm256_setzero_pd();
+  for (const auto term : terms) {
+    for (int v = 0; v < kVectors; ++v) {
+      __m256d x;
+      __m256d y;
+      if constexpr (kPair == 2) {
+        x = pairsOfTwo<kStrideA>(first[2 * v] + term.a, first[2 * v + 1] + term.a);
+        y = pairsOfTwo<kStrideB>(second[2 * v] + term.b, second[2 * v + 1] + term.b);
+      } else {
+        x = pairOfFour<kStrideA>(first[v] + term.a);
+        y = pairOfFour<kStrideB>(second[v] + term.b);
+      }
+      sums[v] = _mm256_add_pd(sums[v], _mm256_mul_pd(x, y));
+    }
+  }
+  for (int v = 0; v < kVectors; ++v) _mm256_storeu_pd(out + 4 * v, sums[v]);
+}
+
+/// One entry's pair of two, in half a vector.
+template <int kStrideA, int kStrideB, class Terms>
+[[gnu::target("avx2"), gnu::always_inline]] inline void sumPair(const double* first, const double* second,
+                                                                const Terms& terms, double* out) {
+  __m128d sum = _mm_setzero_pd();
+  for (const auto term : terms) {
+    sum = _mm_add_pd(sum,
+                     _mm_mul_pd(pairOfTwo<kStrideA>(first + term.a), pairOfTwo<kStrideB>(second + term.b)));
+  }
+  _mm_storeu_pd(out, sum);
+}
+
+/// As `Contraction::applyPaired`: each lane sums one entry of the result. Pairs of two take two entries of
+/// the run to a vector, pairs of four one.
+template <int kPair, int kStrideA, int kStrideB, class Offsets>
+[[gnu::target("avx2")]] void applyPairedWide(const Offsets& runs, const Offsets& terms, const int* within_a,
+                                             const int* within_b, int run_length, const double* __restrict a,
+                                             const double* __restrict b, double* __restrict out) {
+  constexpr int kVectors = 4;
+  constexpr int kEntriesPerVector = 4 / kPair;
+  constexpr int kBlock = kVectors * kEntriesPerVector;
+  const double* first[kBlock];
+  const double* second[kBlock];
+  for (const auto run : runs) {
+    int start = 0;
+    const auto gather = [&](int count) {
+      for (int e = 0; e < count; ++e) {
+        first[e] = a + run.a + within_a[start + e];
+        second[e] = b + run.b + within_b[start + e];
+      }
+    };
+    for (; start + kBlock <= run_length; start += kBlock) {
+      gather(kBlock);
+      sumPairs<kPair, kStrideA, kStrideB, kVectors>(first, second, terms, out + start * kPair);
+    }
+    const int vectors = (run_length - start) / kEntriesPerVector;
+    gather(vectors * kEntriesPerVector);
+    if (vectors == 1) sumPairs<kPair, kStrideA, kStrideB, 1>(first, second, terms, out + start * kPair);
+    if (vectors == 2) sumPairs<kPair, kStrideA, kStrideB, 2>(first, second, terms, out + start * kPair);
+    if (vectors == 3) sumPairs<kPair, kStrideA, kStrideB, 3>(first, second, terms, out + start * kPair);
+    start += vectors * kEntriesPerVector;
+    if (start < run_length) {
+      sumPair<kStrideA, kStrideB>(a + run.a + within_a[start], b + run.b + within_b[start], terms,
+                                  out + start * kPair);
+    }
+    out += run_length * kPair;
+  }
+}
+
+}  // namespace
+
+[[gnu::target("avx2")]] void Contraction::applyPairedWide(const double* a, const double* b,
+                                                          double* out) const {
+  const auto kernel = [&]<int kPair, int kStrideA, int kStrideB>() {
+    skeinwalk::applyPairedWide<kPair, kStrideA, kStrideB>(runs(), terms(), withinRunA(), withinRunB(),
+                                                          run_length_, a, b, out);
+  };
+  const bool four = pair_ == 4;
+  if (pair_stride_b_ == 0) {
+    four ? kernel.operator()<4, 1, 0>() : kernel.operator()<2, 1, 0>();
+  } else if (pair_stride_a_ == 0) {
+    four ? kernel.operator()<4, 0, 1>() : kernel.operator()<2, 0, 1>();
+  } else {
+    four ? kernel.operator()<4, 1, 1>() : kernel.operator()<2, 1, 1>();
+  }
 }
 #else
 void Contraction::applyScaledWide(const double* a, const double* b, double* out) const {

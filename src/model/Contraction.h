@@ -66,6 +66,8 @@ class Contraction {
   [[gnu::always_inline]] inline void applyPaired(const double* a, const double* b, double* out) const;
   template <int kPair, int kStrideA, int kStrideB>
   [[gnu::always_inline]] inline void applyPaired(const double* a, const double* b, double* out) const;
+  /// The paired kernels written for vectors of four doubles. They add the same products in the same order.
+  void applyPairedWide(const double* a, const double* b, double* out) const;
   void applyLogarithmic(Slice a, Slice b, double* out) const;
 
   std::span<const Offset> runs() const {
