@@ -224,9 +224,10 @@ template <int kPair, int kStrideA, int kStrideB, class Offsets>
 [[gnu::target("avx2")]] void applyPairedWide(const Offsets& runs, const Offsets& terms, const int* within_a,
                                              const int* within_b, int run_length, const double* __restrict a,
                                              const double* __restrict b, double* __restrict out) {
-  constexpr int kVectors = 4;
+  // Four entries at once: their eight pointers stay in registers.
+  constexpr int kBlock = 4;
   constexpr int kEntriesPerVector = 4 / kPair;
-  constexpr int kBlock = kVectors * kEntriesPerVector;
+  constexpr int kVectors = kBlock / kEntriesPerVector;
   const double* first[kBlock];
   const double* second[kBlock];
   for (const auto run : runs) {
@@ -244,8 +245,10 @@ template <int kPair, int kStrideA, int kStrideB, class Offsets>
     const int vectors = (run_length - start) / kEntriesPerVector;
     gather(vectors * kEntriesPerVector);
     if (vectors == 1) sumPairs<kPair, kStrideA, kStrideB, 1>(first, second, terms, out + start * kPair);
-    if (vectors == 2) sumPairs<kPair, kStrideA, kStrideB, 2>(first, second, terms, out + start * kPair);
-    if (vectors == 3) sumPairs<kPair, kStrideA, kStrideB, 3>(first, second, terms, out + start * kPair);
+    if constexpr (kVectors > 2) {
+      if (vectors == 2) sumPairs<kPair, kStrideA, kStrideB, 2>(first, second, terms, out + start * kPair);
+      if (vectors == 3) sumPairs<kPair, kStrideA, kStrideB, 3>(first, second, terms, out + start * kPair);
+    }
     start += vectors * kEntriesPerVector;
     if (start < run_length) {
       sumPair<kStrideA, kStrideB>(a + run.a + within_a[start], b + run.b + within_b[start], terms,
