@@ -173,34 +173,54 @@ template <int kStride>
   return kStride == 0 ? _mm256_broadcast_sd(p) : _mm256_loadu_pd(p);
 }
 
-/// The pairs of two entries side by side, the first in the low half.
-template <int kStride>
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256d pairsOfTwo(const double* first,
-                                                                      const double* second) {
-  return _mm256_insertf128_pd(_mm256_castpd128_pd256(pairOfTwo<kStride>(first)), pairOfTwo<kStride>(second),
-                              1);
-}
+/// How the entries of a run lie in one input of a paired kernel: at the same place, each next to the last,
+/// or anywhere.
+enum class Within { kConstant, kContiguous, kScattered };
 
-/// `kVectors` vectors of sums, each of `4 / kPair` entries whose pairs start at `first` and `second`, over
-/// all terms in their order, each product multiplied and then added.
-template <int kPair, int kStrideA, int kStrideB, int kVectors, class Terms>
-[[gnu::target("avx2"), gnu::always_inline]] inline void sumPairs(const double* const* first,
-                                                                 const double* const* second,
+/// Reads one input of a block of `kBlock` entries of a run, each the start of a pair of `kPair`.
+template <int kPair, int kStride, Within kWithin, int kBlock>
+struct PairReader {
+  /// Where the entries `start ..` of the run start.
+  [[gnu::always_inline]] void place(const double* base, const int* within, int start, int count) {
+    if constexpr (kWithin == Within::kScattered) {
+      for (int e = 0; e < count; ++e) at[e] = base + within[start + e];
+    } else {
+      at[0] = base + (kWithin == Within::kContiguous ? start : 0);
+    }
+  }
+
+  /// The pairs of vector `v` of the block, at the offset of a term.
+  [[gnu::target("avx2"), gnu::always_inline]] __m256d load(int v, int term) const {
+    if constexpr (kPair == 4) {
+      const double* const p =
+          kWithin == Within::kScattered ? at[v] : at[0] + (kWithin == Within::kContiguous) * v;
+      return pairOfFour<kStride>(p + term);
+    } else if constexpr (kWithin == Within::kConstant) {
+      return kStride == 0 ? _mm256_broadcast_sd(at[0] + term)
+                          : _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(at[0] + term));
+    } else if constexpr (kWithin == Within::kContiguous) {
+      // Held still along the pair: two neighbouring entries, each twice.
+      static_assert(kStride == 0);
+      return _mm256_permute4x64_pd(_mm256_castpd128_pd256(_mm_loadu_pd(at[0] + 2 * v + term)), 0x50);
+    } else {
+      return _mm256_insertf128_pd(_mm256_castpd128_pd256(pairOfTwo<kStride>(at[2 * v] + term)),
+                                  pairOfTwo<kStride>(at[2 * v + 1] + term), 1);
+    }
+  }
+
+  const double* at[kWithin == Within::kScattered ? kBlock : 1];
+};
+
+/// `kVectors` vectors of sums of the block's entries over all terms in their order, each product multiplied
+/// and then added.
+template <int kVectors, class ReaderA, class ReaderB, class Terms>
+[[gnu::target("avx2"), gnu::always_inline]] inline void sumPairs(const ReaderA& first, const ReaderB& second,
                                                                  const Terms& terms, double* out) {
   __m256d sums[kVectors];
   for (int v = 0; v < kVectors; ++v) sums[v] = _mm256_setzero_pd();
   for (const auto term : terms) {
     for (int v = 0; v < kVectors; ++v) {
-      __m256d x;
-      __m256d y;
-      if constexpr (kPair == 2) {
-        x = pairsOfTwo<kStrideA>(first[2 * v] + term.a, first[2 * v + 1] + term.a);
-        y = pairsOfTwo<kStrideB>(second[2 * v] + term.b, second[2 * v + 1] + term.b);
-      } else {
-        x = pairOfFour<kStrideA>(first[v] + term.a);
-        y = pairOfFour<kStrideB>(second[v] + term.b);
-      }
-      sums[v] = _mm256_add_pd(sums[v], _mm256_mul_pd(x, y));
+      sums[v] = _mm256_add_pd(sums[v], _mm256_mul_pd(first.load(v, term.a), second.load(v, term.b)));
     }
   }
   for (int v = 0; v < kVectors; ++v) _mm256_storeu_pd(out + 4 * v, sums[v]);
@@ -220,34 +240,32 @@ template <int kStrideA, int kStrideB, class Terms>
 
 /// As `Contraction::applyPaired`: each lane sums one entry of the result. Pairs of two take two entries of
 /// the run to a vector, pairs of four one.
-template <int kPair, int kStrideA, int kStrideB, class Offsets>
+template <int kPair, int kStrideA, int kStrideB, Within kWithinA, Within kWithinB, class Offsets>
 [[gnu::target("avx2")]] void applyPairedWide(const Offsets& runs, const Offsets& terms, const int* within_a,
                                              const int* within_b, int run_length, const double* __restrict a,
                                              const double* __restrict b, double* __restrict out) {
-  // Four entries at once: their eight pointers stay in registers.
+  // Four entries at once: their pointers stay in registers.
   constexpr int kBlock = 4;
   constexpr int kEntriesPerVector = 4 / kPair;
   constexpr int kVectors = kBlock / kEntriesPerVector;
-  const double* first[kBlock];
-  const double* second[kBlock];
+  PairReader<kPair, kStrideA, kWithinA, kBlock> first;
+  PairReader<kPair, kStrideB, kWithinB, kBlock> second;
   for (const auto run : runs) {
     int start = 0;
-    const auto gather = [&](int count) {
-      for (int e = 0; e < count; ++e) {
-        first[e] = a + run.a + within_a[start + e];
-        second[e] = b + run.b + within_b[start + e];
-      }
+    const auto place = [&](int count) {
+      first.place(a + run.a, within_a, start, count);
+      second.place(b + run.b, within_b, start, count);
     };
     for (; start + kBlock <= run_length; start += kBlock) {
-      gather(kBlock);
-      sumPairs<kPair, kStrideA, kStrideB, kVectors>(first, second, terms, out + start * kPair);
+      place(kBlock);
+      sumPairs<kVectors>(first, second, terms, out + start * kPair);
     }
     const int vectors = (run_length - start) / kEntriesPerVector;
-    gather(vectors * kEntriesPerVector);
-    if (vectors == 1) sumPairs<kPair, kStrideA, kStrideB, 1>(first, second, terms, out + start * kPair);
+    place(vectors * kEntriesPerVector);
+    if (vectors == 1) sumPairs<1>(first, second, terms, out + start * kPair);
     if constexpr (kVectors > 2) {
-      if (vectors == 2) sumPairs<kPair, kStrideA, kStrideB, 2>(first, second, terms, out + start * kPair);
-      if (vectors == 3) sumPairs<kPair, kStrideA, kStrideB, 3>(first, second, terms, out + start * kPair);
+      if (vectors == 2) sumPairs<2>(first, second, terms, out + start * kPair);
+      if (vectors == 3) sumPairs<3>(first, second, terms, out + start * kPair);
     }
     start += vectors * kEntriesPerVector;
     if (start < run_length) {
@@ -258,13 +276,37 @@ template <int kPair, int kStrideA, int kStrideB, class Offsets>
   }
 }
 
+/// Calls `f` with the kind as a constant.
+template <class F>
+[[gnu::always_inline]] inline void withWithin(Within within, F f) {
+  if (within == Within::kConstant) {
+    f(std::integral_constant<Within, Within::kConstant>());
+  } else if (within == Within::kContiguous) {
+    f(std::integral_constant<Within, Within::kContiguous>());
+  } else {
+    f(std::integral_constant<Within, Within::kScattered>());
+  }
+}
+
 }  // namespace
 
 [[gnu::target("avx2")]] void Contraction::applyPairedWide(const double* a, const double* b,
                                                           double* out) const {
+  // Entries next to each other are read as such only by an input that holds still along the pair.
+  const auto withinOf = [](Access access, int stride) {
+    if (access == Access::kConstant) return Within::kConstant;
+    return access == Access::kContiguous && stride == 0 ? Within::kContiguous : Within::kScattered;
+  };
   const auto kernel = [&]<int kPair, int kStrideA, int kStrideB>() {
-    skeinwalk::applyPairedWide<kPair, kStrideA, kStrideB>(runs(), terms(), withinRunA(), withinRunB(),
-                                                          run_length_, a, b, out);
+    withWithin(withinOf(access_a_, kStrideA), [&](auto within_a) {
+      withWithin(withinOf(access_b_, kStrideB), [&](auto within_b) {
+        if constexpr ((kStrideA == 0 || within_a() != Within::kContiguous) &&
+                      (kStrideB == 0 || within_b() != Within::kContiguous)) {
+          skeinwalk::applyPairedWide<kPair, kStrideA, kStrideB, within_a(), within_b()>(
+              runs(), terms(), withinRunA(), withinRunB(), run_length_, a, b, out);
+        }
+      });
+    });
   };
   const bool four = pair_ == 4;
   if (pair_stride_b_ == 0) {

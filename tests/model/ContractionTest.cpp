@@ -28,6 +28,9 @@ class Shapes : public ::testing::Test {
     return out;
   }
 
+  /// So that a letter may stand for a variable of another domain size in the next case.
+  void forgetVariables() { variables_ = {}; }
+
   std::array<std::unique_ptr<Variable>, 26> variables_;
 };
 
@@ -68,11 +71,20 @@ TEST_F(Shapes, EveryKernelAddsTheTermsAsAPlainLoopDoes) {
       {"a4 s3 c5", "a4 c5 s3", "a4 c5"},
       {"c3 s2", "a4 s2 c3", "a4 c3"},
       {"a4 c3 s2 t2", "c3 d2 s2", "a4 c3 d2"},
+      // Pairs whose run holds still in one input, or lies there entry after entry.
+      {"c2 d2 e2 s2 t2", "a2 s2 c2 d2 e2 t2", "a2 c2 d2 e2"},
+      {"a2 s2 c2 d2 t2", "c2 d2 s2 t2", "a2 c2 d2"},
+      {"a2 s2", "a2 s2 c5", "a2 c5"},
+      {"s2 t2", "a2 s2 c5", "a2 c5"},
+      {"s2 t2", "a4 s2 c3", "a4 c3"},
+      {"a4 s2", "a4 s2 c5", "a4 c5"},
+      {"c3 d2 s2", "a4 s2 c3 d2", "a4 c3 d2"},
   };
   std::mt19937 random(7);
   std::uniform_real_distribution<double> entry(0.25, 4);
   for (const Case& shape : cases) {
     SCOPED_TRACE(shape.a + " | " + shape.b + " -> " + shape.kept);
+    forgetVariables();
     const Scope a = scope(shape.a);
     const Scope b = scope(shape.b);
     const Scope kept = scope(shape.kept);
