@@ -355,23 +355,30 @@ void Contraction::applyScaled(const double* __restrict a, const double* __restri
     return;
   }
   // One or two terms, the usual case, in a single pass along the run.
-  const int length = run_length_;
   const int* const within_a = withinRunA();
   const int* const within_b = withinRunB();
-  for (const Offset run : runs()) {
-    const auto termsOf = [&](Offset term) {
-      return [=, first = a + run.a + term.a, second = b + run.b + term.b](int i) {
-        return first[at(A, within_a, i)] * second[at(B, within_b, i)];
+  const auto pass = [&](auto length) {
+    for (const Offset run : runs()) {
+      const auto termsOf = [&](Offset term) {
+        return [=, first = a + run.a + term.a, second = b + run.b + term.b](int i) {
+          return first[at(A, within_a, i)] * second[at(B, within_b, i)];
+        };
       };
-    };
-    const auto term0 = termsOf(terms[0]);
-    if (terms.size() == 1) {
-      for (int i = 0; i < length; ++i) out[i] = term0(i);
-    } else {
-      const auto term1 = termsOf(terms[1]);
-      for (int i = 0; i < length; ++i) out[i] = term0(i) + term1(i);
+      const auto term0 = termsOf(terms[0]);
+      if (terms.size() == 1) {
+        for (int i = 0; i < length; ++i) out[i] = term0(i);
+      } else {
+        const auto term1 = termsOf(terms[1]);
+        for (int i = 0; i < length; ++i) out[i] = term0(i) + term1(i);
+      }
+      out += length;
     }
-    out += length;
+  };
+  // Many short runs are as short as a regular run may be; at that length a run is a few whole vectors.
+  if (run_length_ == kShortestRegularRun) {
+    pass(std::integral_constant<int, kShortestRegularRun>());
+  } else {
+    pass(run_length_);
   }
 }
 

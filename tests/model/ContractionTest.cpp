@@ -79,6 +79,9 @@ TEST_F(Shapes, EveryKernelAddsTheTermsAsAPlainLoopDoes) {
       {"s2 t2", "a4 s2 c3", "a4 c3"},
       {"a4 s2", "a4 s2 c5", "a4 c5"},
       {"c3 d2 s2", "a4 s2 c3 d2", "a4 c3 d2"},
+      // Runs as short as a regular run may be.
+      {"d3 s2", "a2 b2 c2 s2 d3", "a2 b2 c2 d3"},
+      {"d3", "a2 b2 c2 d3", "a2 b2 c2 d3"},
   };
   std::mt19937 random(7);
   std::uniform_real_distribution<double> entry(0.25, 4);
