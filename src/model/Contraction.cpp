@@ -1,6 +1,7 @@
 #include "model/Contraction.h"
 
 #include <array>
+#include <cstring>
 #include <type_traits>
 
 // The kernels are compiled twice: as the build targets any processor, and for processors with vectors of
@@ -346,6 +347,17 @@ void Contraction::applyScaled(const double* a, const double* b, double* out) con
   }
 }
 
+template <Contraction::Access A>
+void Contraction::readQuad(const double* p, const int* within, int i, Quad& quad) {
+  if constexpr (A == Access::kConstant) {
+    quad = Quad{*p, *p, *p, *p};
+  } else if constexpr (A == Access::kContiguous) {
+    std::memcpy(&quad, p + i, sizeof quad);
+  } else {
+    quad = Quad{p[within[i]], p[within[i + 1]], p[within[i + 2]], p[within[i + 3]]};
+  }
+}
+
 template <Contraction::Access A, Contraction::Access B>
 void Contraction::applyScaled(const double* __restrict a, const double* __restrict b,
                               double* __restrict out) const {
@@ -374,9 +386,24 @@ void Contraction::applyScaled(const double* __restrict a, const double* __restri
       out += length;
     }
   };
-  // Many short runs are as short as a regular run may be; at that length a run is a few whole vectors.
+  // Many short runs are as short as a regular run may be; at that length a run is two vectors of four.
   if (run_length_ == kShortestRegularRun) {
-    pass(std::integral_constant<int, kShortestRegularRun>());
+    for (const Offset run : runs()) {
+      for (int i = 0; i < kShortestRegularRun; i += 4) {
+        Quad x;
+        Quad y;
+        readQuad<A>(a + run.a + terms[0].a, within_a, i, x);
+        readQuad<B>(b + run.b + terms[0].b, within_b, i, y);
+        Quad sum = x * y;
+        if (terms.size() == 2) {
+          readQuad<A>(a + run.a + terms[1].a, within_a, i, x);
+          readQuad<B>(b + run.b + terms[1].b, within_b, i, y);
+          sum += x * y;
+        }
+        std::memcpy(out + i, &sum, sizeof sum);
+      }
+      out += kShortestRegularRun;
+    }
   } else {
     pass(run_length_);
   }

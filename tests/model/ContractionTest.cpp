@@ -82,6 +82,7 @@ TEST_F(Shapes, EveryKernelAddsTheTermsAsAPlainLoopDoes) {
       // Runs as short as a regular run may be.
       {"d3 s2", "a2 b2 c2 s2 d3", "a2 b2 c2 d3"},
       {"d3", "a2 b2 c2 d3", "a2 b2 c2 d3"},
+      {"c2 s2 b2 a2", "b2 a2 c2 s2", "a2 b2 c2"},
   };
   std::mt19937 random(7);
   std::uniform_real_distribution<double> entry(0.25, 4);
