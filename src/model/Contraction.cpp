@@ -5,7 +5,8 @@
 #include <type_traits>
 
 // The kernels are compiled twice: as the build targets any processor, and for processors with vectors of
-// four doubles, chosen when the program runs. Both add the same products in the same order.
+// four doubles, chosen when the program runs. Both add the same products in the same order. For the wider
+// vectors the paired kernels are written out, since the compiler fills only two lanes of them there.
 #if defined(__x86_64__) && defined(__GNUC__)
 #define SKEINWALK_WIDE_VECTORS
 #include <immintrin.h>
