@@ -1,12 +1,15 @@
 #include "model/Contraction.h"
 
 #include <array>
+#include <cstring>
 #include <type_traits>
 
 // The kernels are compiled twice: as the build targets any processor, and for processors with vectors of
-// four doubles, chosen when the program runs. Both add the same products in the same order.
+// four doubles, chosen when the program runs. Both add the same products in the same order. For the wider
+// vectors the paired kernels are written out, since the compiler fills only two lanes of them there.
 #if defined(__x86_64__) && defined(__GNUC__)
 #define SKEINWALK_WIDE_VECTORS
+#include <immintrin.h>
 #endif
 
 namespace skeinwalk {
@@ -152,7 +155,169 @@ void Contraction::applyScaledNarrow(const double* a, const double* b, double* ou
 #ifdef SKEINWALK_WIDE_VECTORS
 [[gnu::target("avx2")]] void Contraction::applyScaledWide(const double* a, const double* b,
                                                           double* out) const {
-  applyScaled(a, b, out);
+  if (pair_ > 1) {
+    applyPairedWide(a, b, out);
+  } else {
+    applyScaled(a, b, out);
+  }
+}
+
+namespace {
+
+/// The pair that starts at `p`: read along, or the one entry held still.
+template <int kStride>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m128d pairOfTwo(const double* p) {
+  return kStride == 0 ? _mm_loaddup_pd(p) : _mm_loadu_pd(p);
+}
+
+template <int kStride>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d pairOfFour(const double* p) {
+  return kStride == 0 ? _mm256_broadcast_sd(p) : _mm256_loadu_pd(p);
+}
+
+/// How the entries of a run lie in one input of a paired kernel: at the same place, each next to the last,
+/// or anywhere.
+enum class Within { kConstant, kContiguous, kScattered };
+
+/// Reads one input of a block of `kBlock` entries of a run, each the start of a pair of `kPair`.
+template <int kPair, int kStride, Within kWithin, int kBlock>
+struct PairReader {
+  /// Where the entries `start ..` of the run start.
+  [[gnu::always_inline]] void place(const double* base, const int* within, int start, int count) {
+    if constexpr (kWithin == Within::kScattered) {
+      for (int e = 0; e < count; ++e) at[e] = base + within[start + e];
+    } else {
+      at[0] = base + (kWithin == Within::kContiguous ? start : 0);
+    }
+  }
+
+  /// The pairs of vector `v` of the block, at the offset of a term.
+  [[gnu::target("avx2"), gnu::always_inline]] __m256d load(int v, int term) const {
+    if constexpr (kPair == 4) {
+      const double* const p =
+          kWithin == Within::kScattered ? at[v] : at[0] + (kWithin == Within::kContiguous) * v;
+      return pairOfFour<kStride>(p + term);
+    } else if constexpr (kWithin == Within::kConstant) {
+      return kStride == 0 ? _mm256_broadcast_sd(at[0] + term)
+                          : _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(at[0] + term));
+    } else if constexpr (kWithin == Within::kContiguous) {
+      // Held still along the pair: two neighbouring entries, each twice.
+      static_assert(kStride == 0);
+      return _mm256_permute4x64_pd(_mm256_castpd128_pd256(_mm_loadu_pd(at[0] + 2 * v + term)), 0x50);
+    } else {
+      return _mm256_insertf128_pd(_mm256_castpd128_pd256(pairOfTwo<kStride>(at[2 * v] + term)),
+                                  pairOfTwo<kStride>(at[2 * v + 1] + term), 1);
+    }
+  }
+
+  const double* at[kWithin == Within::kScattered ? kBlock : 1];
+};
+
+/// `kVectors` vectors of sums of the block's entries over all terms in their order, each product multiplied
+/// and then added.
+template <int kVectors, class ReaderA, class ReaderB, class Terms>
+[[gnu::target("avx2"), gnu::always_inline]] inline void sumPairs(const ReaderA& first, const ReaderB& second,
+                                                                 const Terms& terms, double* out) {
+  __m256d sums[kVectors];
+  for (int v = 0; v < kVectors; ++v) sums[v] = _mm256_setzero_pd();
+  for (const auto term : terms) {
+    for (int v = 0; v < kVectors; ++v) {
+      sums[v] = _mm256_add_pd(sums[v], _mm256_mul_pd(first.load(v, term.a), second.load(v, term.b)));
+    }
+  }
+  for (int v = 0; v < kVectors; ++v) _mm256_storeu_pd(out + 4 * v, sums[v]);
+}
+
+/// One entry's pair of two, in half a vector.
+template <int kStrideA, int kStrideB, class Terms>
+[[gnu::target("avx2"), gnu::always_inline]] inline void sumPair(const double* first, const double* second,
+                                                                const Terms& terms, double* out) {
+  __m128d sum = _mm_setzero_pd();
+  for (const auto term : terms) {
+    sum = _mm_add_pd(sum,
+                     _mm_mul_pd(pairOfTwo<kStrideA>(first + term.a), pairOfTwo<kStrideB>(second + term.b)));
+  }
+  _mm_storeu_pd(out, sum);
+}
+
+/// As `Contraction::applyPaired`: each lane sums one entry of the result. Pairs of two take two entries of
+/// the run to a vector, pairs of four one.
+template <int kPair, int kStrideA, int kStrideB, Within kWithinA, Within kWithinB, class Offsets>
+[[gnu::target("avx2")]] void applyPairedWide(const Offsets& runs, const Offsets& terms, const int* within_a,
+                                             const int* within_b, int run_length, const double* __restrict a,
+                                             const double* __restrict b, double* __restrict out) {
+  // Four entries at once: their pointers stay in registers.
+  constexpr int kBlock = 4;
+  constexpr int kEntriesPerVector = 4 / kPair;
+  constexpr int kVectors = kBlock / kEntriesPerVector;
+  PairReader<kPair, kStrideA, kWithinA, kBlock> first;
+  PairReader<kPair, kStrideB, kWithinB, kBlock> second;
+  for (const auto run : runs) {
+    int start = 0;
+    const auto place = [&](int count) {
+      first.place(a + run.a, within_a, start, count);
+      second.place(b + run.b, within_b, start, count);
+    };
+    for (; start + kBlock <= run_length; start += kBlock) {
+      place(kBlock);
+      sumPairs<kVectors>(first, second, terms, out + start * kPair);
+    }
+    const int vectors = (run_length - start) / kEntriesPerVector;
+    place(vectors * kEntriesPerVector);
+    if (vectors == 1) sumPairs<1>(first, second, terms, out + start * kPair);
+    if constexpr (kVectors > 2) {
+      if (vectors == 2) sumPairs<2>(first, second, terms, out + start * kPair);
+      if (vectors == 3) sumPairs<3>(first, second, terms, out + start * kPair);
+    }
+    start += vectors * kEntriesPerVector;
+    if (start < run_length) {
+      sumPair<kStrideA, kStrideB>(a + run.a + within_a[start], b + run.b + within_b[start], terms,
+                                  out + start * kPair);
+    }
+    out += run_length * kPair;
+  }
+}
+
+/// Calls `f` with the kind as a constant.
+template <class F>
+[[gnu::always_inline]] inline void withWithin(Within within, F f) {
+  if (within == Within::kConstant) {
+    f(std::integral_constant<Within, Within::kConstant>());
+  } else if (within == Within::kContiguous) {
+    f(std::integral_constant<Within, Within::kContiguous>());
+  } else {
+    f(std::integral_constant<Within, Within::kScattered>());
+  }
+}
+
+}  // namespace
+
+[[gnu::target("avx2")]] void Contraction::applyPairedWide(const double* a, const double* b,
+                                                          double* out) const {
+  // Entries next to each other are read as such only by an input that holds still along the pair.
+  const auto withinOf = [](Access access, int stride) {
+    if (access == Access::kConstant) return Within::kConstant;
+    return access == Access::kContiguous && stride == 0 ? Within::kContiguous : Within::kScattered;
+  };
+  const auto kernel = [&]<int kPair, int kStrideA, int kStrideB>() {
+    withWithin(withinOf(access_a_, kStrideA), [&](auto within_a) {
+      withWithin(withinOf(access_b_, kStrideB), [&](auto within_b) {
+        if constexpr ((kStrideA == 0 || within_a() != Within::kContiguous) &&
+                      (kStrideB == 0 || within_b() != Within::kContiguous)) {
+          skeinwalk::applyPairedWide<kPair, kStrideA, kStrideB, within_a(), within_b()>(
+              runs(), terms(), withinRunA(), withinRunB(), run_length_, a, b, out);
+        }
+      });
+    });
+  };
+  const bool four = pair_ == 4;
+  if (pair_stride_b_ == 0) {
+    four ? kernel.operator()<4, 1, 0>() : kernel.operator()<2, 1, 0>();
+  } else if (pair_stride_a_ == 0) {
+    four ? kernel.operator()<4, 0, 1>() : kernel.operator()<2, 0, 1>();
+  } else {
+    four ? kernel.operator()<4, 1, 1>() : kernel.operator()<2, 1, 1>();
+  }
 }
 #else
 void Contraction::applyScaledWide(const double* a, const double* b, double* out) const {
@@ -183,6 +348,17 @@ void Contraction::applyScaled(const double* a, const double* b, double* out) con
   }
 }
 
+template <Contraction::Access A>
+void Contraction::readQuad(const double* p, const int* within, int i, Quad& quad) {
+  if constexpr (A == Access::kConstant) {
+    quad = Quad{*p, *p, *p, *p};
+  } else if constexpr (A == Access::kContiguous) {
+    std::memcpy(&quad, p + i, sizeof quad);
+  } else {
+    quad = Quad{p[within[i]], p[within[i + 1]], p[within[i + 2]], p[within[i + 3]]};
+  }
+}
+
 template <Contraction::Access A, Contraction::Access B>
 void Contraction::applyScaled(const double* __restrict a, const double* __restrict b,
                               double* __restrict out) const {
@@ -192,23 +368,45 @@ void Contraction::applyScaled(const double* __restrict a, const double* __restri
     return;
   }
   // One or two terms, the usual case, in a single pass along the run.
-  const int length = run_length_;
   const int* const within_a = withinRunA();
   const int* const within_b = withinRunB();
-  for (const Offset run : runs()) {
-    const auto termsOf = [&](Offset term) {
-      return [=, first = a + run.a + term.a, second = b + run.b + term.b](int i) {
-        return first[at(A, within_a, i)] * second[at(B, within_b, i)];
+  const auto pass = [&](auto length) {
+    for (const Offset run : runs()) {
+      const auto termsOf = [&](Offset term) {
+        return [=, first = a + run.a + term.a, second = b + run.b + term.b](int i) {
+          return first[at(A, within_a, i)] * second[at(B, within_b, i)];
+        };
       };
-    };
-    const auto term0 = termsOf(terms[0]);
-    if (terms.size() == 1) {
-      for (int i = 0; i < length; ++i) out[i] = term0(i);
-    } else {
-      const auto term1 = termsOf(terms[1]);
-      for (int i = 0; i < length; ++i) out[i] = term0(i) + term1(i);
+      const auto term0 = termsOf(terms[0]);
+      if (terms.size() == 1) {
+        for (int i = 0; i < length; ++i) out[i] = term0(i);
+      } else {
+        const auto term1 = termsOf(terms[1]);
+        for (int i = 0; i < length; ++i) out[i] = term0(i) + term1(i);
+      }
+      out += length;
     }
-    out += length;
+  };
+  // Many short runs are as short as a regular run may be; at that length a run is two vectors of four.
+  if (run_length_ == kShortestRegularRun) {
+    for (const Offset run : runs()) {
+      for (int i = 0; i < kShortestRegularRun; i += 4) {
+        Quad x;
+        Quad y;
+        readQuad<A>(a + run.a + terms[0].a, within_a, i, x);
+        readQuad<B>(b + run.b + terms[0].b, within_b, i, y);
+        Quad sum = x * y;
+        if (terms.size() == 2) {
+          readQuad<A>(a + run.a + terms[1].a, within_a, i, x);
+          readQuad<B>(b + run.b + terms[1].b, within_b, i, y);
+          sum += x * y;
+        }
+        std::memcpy(out + i, &sum, sizeof sum);
+      }
+      out += kShortestRegularRun;
+    }
+  } else {
+    pass(run_length_);
   }
 }
 

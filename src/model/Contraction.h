@@ -48,6 +48,10 @@ class Contraction {
   [[gnu::always_inline]] static int at(Access access, const int* within, int i) {
     return access == Access::kConstant ? 0 : (access == Access::kContiguous ? i : within[i]);
   }
+  /// Four entries of a run, `i ..`, of an input read with `A`.
+  using Quad = double __attribute__((vector_size(4 * sizeof(double))));
+  template <Access A>
+  [[gnu::always_inline]] static inline void readQuad(const double* p, const int* within, int i, Quad& quad);
   /// Writes the offsets in both inputs of every assignment of `variables`, the first counting fastest.
   static void writeOffsets(std::span<Variable* const> variables, const Scope& a, const Scope& b, Offset* out);
 
@@ -66,6 +70,8 @@ class Contraction {
   [[gnu::always_inline]] inline void applyPaired(const double* a, const double* b, double* out) const;
   template <int kPair, int kStrideA, int kStrideB>
   [[gnu::always_inline]] inline void applyPaired(const double* a, const double* b, double* out) const;
+  /// The paired kernels written for vectors of four doubles. They add the same products in the same order.
+  void applyPairedWide(const double* a, const double* b, double* out) const;
   void applyLogarithmic(Slice a, Slice b, double* out) const;
 
   std::span<const Offset> runs() const {

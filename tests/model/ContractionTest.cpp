@@ -28,6 +28,9 @@ class Shapes : public ::testing::Test {
     return out;
   }
 
+  /// So that a letter may stand for a variable of another domain size in the next case.
+  void forgetVariables() { variables_ = {}; }
+
   std::array<std::unique_ptr<Variable>, 26> variables_;
 };
 
@@ -44,7 +47,7 @@ int addressIn(const Scope& scope, const Scope& variables, int index) {
 /// Every entry is the sum that a plain loop gives, to the last bit: the terms in the order of the summed
 /// variables, those of the first input first, the first counting fastest. The shapes give runs that are
 /// contiguous, constant or scattered in each input, pairs of two and four read along or held still by
-/// each, and runs that end inside a block.
+/// each, and runs that end inside a block, inside a vector of pairs or on a single pair.
 TEST_F(Shapes, EveryKernelAddsTheTermsAsAPlainLoopDoes) {
   struct Case {
     std::string a, b, kept;
@@ -60,11 +63,32 @@ TEST_F(Shapes, EveryKernelAddsTheTermsAsAPlainLoopDoes) {
       {"a2 b2 c2 d2 s2", "a2 b2 c2 d2 s2 t2 u2", "a2 b2 c2 d2"},
       {"a2 b2 c2 s2 t2 u2", "d2 e2 s2", "a2 b2 c2 d2 e2"},
       {"a2 s2 t2", "b2 s2 t2", ""},
+      // Pairs in runs that end in part of a block, in part of a vector and on a single entry.
+      {"c3 s2", "a2 s2 c3 t2", "a2 c3"},
+      {"a2 s2 c7", "s2 c7", "a2 c7"},
+      {"a2 c9 s2", "a2 s2 c9", "a2 c9"},
+      {"c6", "a2 c6", "a2 c6"},
+      {"a4 s3 c5", "a4 c5 s3", "a4 c5"},
+      {"c3 s2", "a4 s2 c3", "a4 c3"},
+      {"a4 c3 s2 t2", "c3 d2 s2", "a4 c3 d2"},
+      // Pairs whose run holds still in one input, or lies there entry after entry.
+      {"c2 d2 e2 s2 t2", "a2 s2 c2 d2 e2 t2", "a2 c2 d2 e2"},
+      {"a2 s2 c2 d2 t2", "c2 d2 s2 t2", "a2 c2 d2"},
+      {"a2 s2", "a2 s2 c5", "a2 c5"},
+      {"s2 t2", "a2 s2 c5", "a2 c5"},
+      {"s2 t2", "a4 s2 c3", "a4 c3"},
+      {"a4 s2", "a4 s2 c5", "a4 c5"},
+      {"c3 d2 s2", "a4 s2 c3 d2", "a4 c3 d2"},
+      // Runs as short as a regular run may be.
+      {"d3 s2", "a2 b2 c2 s2 d3", "a2 b2 c2 d3"},
+      {"d3", "a2 b2 c2 d3", "a2 b2 c2 d3"},
+      {"c2 s2 b2 a2", "b2 a2 c2 s2", "a2 b2 c2"},
   };
   std::mt19937 random(7);
   std::uniform_real_distribution<double> entry(0.25, 4);
   for (const Case& shape : cases) {
     SCOPED_TRACE(shape.a + " | " + shape.b + " -> " + shape.kept);
+    forgetVariables();
     const Scope a = scope(shape.a);
     const Scope b = scope(shape.b);
     const Scope kept = scope(shape.kept);
