@@ -294,30 +294,33 @@ template <class F>
 
 [[gnu::target("avx2")]] void Contraction::applyPairedWide(const double* a, const double* b,
                                                           double* out) const {
+  const bool four = pair_ == 4;
+  if (pair_stride_b_ == 0) {
+    four ? applyPairedWide<4, 1, 0>(a, b, out) : applyPairedWide<2, 1, 0>(a, b, out);
+  } else if (pair_stride_a_ == 0) {
+    four ? applyPairedWide<4, 0, 1>(a, b, out) : applyPairedWide<2, 0, 1>(a, b, out);
+  } else {
+    four ? applyPairedWide<4, 1, 1>(a, b, out) : applyPairedWide<2, 1, 1>(a, b, out);
+  }
+}
+
+template <int kPair, int kStrideA, int kStrideB>
+[[gnu::target("avx2")]] void Contraction::applyPairedWide(const double* a, const double* b,
+                                                          double* out) const {
   // Entries next to each other are read as such only by an input that holds still along the pair.
   const auto withinOf = [](Access access, int stride) {
     if (access == Access::kConstant) return Within::kConstant;
     return access == Access::kContiguous && stride == 0 ? Within::kContiguous : Within::kScattered;
   };
-  const auto kernel = [&]<int kPair, int kStrideA, int kStrideB>() {
-    withWithin(withinOf(access_a_, kStrideA), [&](auto within_a) {
-      withWithin(withinOf(access_b_, kStrideB), [&](auto within_b) {
-        if constexpr ((kStrideA == 0 || within_a() != Within::kContiguous) &&
-                      (kStrideB == 0 || within_b() != Within::kContiguous)) {
-          skeinwalk::applyPairedWide<kPair, kStrideA, kStrideB, within_a(), within_b()>(
-              runs(), terms(), withinRunA(), withinRunB(), run_length_, a, b, out);
-        }
-      });
+  withWithin(withinOf(access_a_, kStrideA), [&](auto within_a) {
+    withWithin(withinOf(access_b_, kStrideB), [&](auto within_b) {
+      if constexpr ((kStrideA == 0 || within_a() != Within::kContiguous) &&
+                    (kStrideB == 0 || within_b() != Within::kContiguous)) {
+        skeinwalk::applyPairedWide<kPair, kStrideA, kStrideB, within_a(), within_b()>(
+            runs(), terms(), withinRunA(), withinRunB(), run_length_, a, b, out);
+      }
     });
-  };
-  const bool four = pair_ == 4;
-  if (pair_stride_b_ == 0) {
-    four ? kernel.operator()<4, 1, 0>() : kernel.operator()<2, 1, 0>();
-  } else if (pair_stride_a_ == 0) {
-    four ? kernel.operator()<4, 0, 1>() : kernel.operator()<2, 0, 1>();
-  } else {
-    four ? kernel.operator()<4, 1, 1>() : kernel.operator()<2, 1, 1>();
-  }
+  });
 }
 #else
 void Contraction::applyScaledWide(const double* a, const double* b, double* out) const {
@@ -362,51 +365,62 @@ void Contraction::readQuad(const double* p, const int* within, int i, Quad& quad
 template <Contraction::Access A, Contraction::Access B>
 void Contraction::applyScaled(const double* __restrict a, const double* __restrict b,
                               double* __restrict out) const {
-  const std::span<const Offset> terms = this->terms();
-  if (terms.size() > 2) {
+  if (terms().size() > 2) {
     applyBlocks<A, B>(a, b, out);
-    return;
+  } else if (run_length_ == kShortestRegularRun) {
+    applyShortRuns<A, B>(a, b, out);
+  } else {
+    applyRuns<A, B>(a, b, out);
   }
-  // One or two terms, the usual case, in a single pass along the run.
+}
+
+/// One or two terms, the usual case, in a single pass along each run.
+template <Contraction::Access A, Contraction::Access B>
+void Contraction::applyRuns(const double* __restrict a, const double* __restrict b,
+                            double* __restrict out) const {
+  const std::span<const Offset> terms = this->terms();
+  const int length = run_length_;
   const int* const within_a = withinRunA();
   const int* const within_b = withinRunB();
-  const auto pass = [&](auto length) {
-    for (const Offset run : runs()) {
-      const auto termsOf = [&](Offset term) {
-        return [=, first = a + run.a + term.a, second = b + run.b + term.b](int i) {
-          return first[at(A, within_a, i)] * second[at(B, within_b, i)];
-        };
+  for (const Offset run : runs()) {
+    const auto termsOf = [&](Offset term) {
+      return [=, first = a + run.a + term.a, second = b + run.b + term.b](int i) {
+        return first[at(A, within_a, i)] * second[at(B, within_b, i)];
       };
-      const auto term0 = termsOf(terms[0]);
-      if (terms.size() == 1) {
-        for (int i = 0; i < length; ++i) out[i] = term0(i);
-      } else {
-        const auto term1 = termsOf(terms[1]);
-        for (int i = 0; i < length; ++i) out[i] = term0(i) + term1(i);
-      }
-      out += length;
+    };
+    const auto term0 = termsOf(terms[0]);
+    if (terms.size() == 1) {
+      for (int i = 0; i < length; ++i) out[i] = term0(i);
+    } else {
+      const auto term1 = termsOf(terms[1]);
+      for (int i = 0; i < length; ++i) out[i] = term0(i) + term1(i);
     }
-  };
-  // Many short runs are as short as a regular run may be; at that length a run is two vectors of four.
-  if (run_length_ == kShortestRegularRun) {
-    for (const Offset run : runs()) {
-      for (int i = 0; i < kShortestRegularRun; i += 4) {
-        Quad x;
-        Quad y;
-        readQuad<A>(a + run.a + terms[0].a, within_a, i, x);
-        readQuad<B>(b + run.b + terms[0].b, within_b, i, y);
-        Quad sum = x * y;
-        if (terms.size() == 2) {
-          readQuad<A>(a + run.a + terms[1].a, within_a, i, x);
-          readQuad<B>(b + run.b + terms[1].b, within_b, i, y);
-          sum += x * y;
-        }
-        std::memcpy(out + i, &sum, sizeof sum);
+    out += length;
+  }
+}
+
+/// The same for runs as short as a regular run may be, which are many: such a run is two vectors of four.
+template <Contraction::Access A, Contraction::Access B>
+void Contraction::applyShortRuns(const double* __restrict a, const double* __restrict b,
+                                 double* __restrict out) const {
+  const std::span<const Offset> terms = this->terms();
+  const int* const within_a = withinRunA();
+  const int* const within_b = withinRunB();
+  for (const Offset run : runs()) {
+    for (int i = 0; i < kShortestRegularRun; i += 4) {
+      Quad x;
+      Quad y;
+      readQuad<A>(a + run.a + terms[0].a, within_a, i, x);
+      readQuad<B>(b + run.b + terms[0].b, within_b, i, y);
+      Quad sum = x * y;
+      if (terms.size() == 2) {
+        readQuad<A>(a + run.a + terms[1].a, within_a, i, x);
+        readQuad<B>(b + run.b + terms[1].b, within_b, i, y);
+        sum += x * y;
       }
-      out += kShortestRegularRun;
+      std::memcpy(out + i, &sum, sizeof sum);
     }
-  } else {
-    pass(run_length_);
+    out += kShortestRegularRun;
   }
 }
 

@@ -64,6 +64,10 @@ class Contraction {
   template <Access A, Access B>
   [[gnu::always_inline]] inline void applyScaled(const double* a, const double* b, double* out) const;
   template <Access A, Access B>
+  [[gnu::always_inline]] inline void applyRuns(const double* a, const double* b, double* out) const;
+  template <Access A, Access B>
+  [[gnu::always_inline]] inline void applyShortRuns(const double* a, const double* b, double* out) const;
+  template <Access A, Access B>
   [[gnu::always_inline]] inline void applyBlocks(const double* a, const double* b, double* out) const;
   [[gnu::always_inline]] inline void applyPaired(const double* a, const double* b, double* out) const;
   template <int kPair>
@@ -71,6 +75,8 @@ class Contraction {
   template <int kPair, int kStrideA, int kStrideB>
   [[gnu::always_inline]] inline void applyPaired(const double* a, const double* b, double* out) const;
   /// The paired kernels written for vectors of four doubles. They add the same products in the same order.
+  void applyPairedWide(const double* a, const double* b, double* out) const;
+  template <int kPair, int kStrideA, int kStrideB>
   void applyPairedWide(const double* a, const double* b, double* out) const;
   void applyLogarithmic(Slice a, Slice b, double* out) const;
 
