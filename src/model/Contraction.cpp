@@ -4,6 +4,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "support/Check.h"
+
 // The kernels are compiled twice: as the build targets any processor, and for processors with vectors of
 // four doubles, chosen when the program runs. Both add the same products in the same order. For the wider
 // vectors the paired kernels are written out, since the compiler fills only two lanes of them there.
@@ -314,10 +316,14 @@ template <int kPair, int kStrideA, int kStrideB>
   };
   withWithin(withinOf(access_a_, kStrideA), [&](auto within_a) {
     withWithin(withinOf(access_b_, kStrideB), [&](auto within_b) {
+      // `withinOf` gives entries next to each other only to an input that holds still along the pair, so
+      // the other layouts have no kernel and never come.
       if constexpr ((kStrideA == 0 || within_a() != Within::kContiguous) &&
                     (kStrideB == 0 || within_b() != Within::kContiguous)) {
         skeinwalk::applyPairedWide<kPair, kStrideA, kStrideB, within_a(), within_b()>(
             runs(), terms(), withinRunA(), withinRunB(), run_length_, a, b, out);
+      } else {
+        ensure(false, "a paired kernel reads entries next to each other only along a held input");
       }
     });
   });
